@@ -1,6 +1,12 @@
 // Reed-Solomon error correction over GF(929), in place in the codeword array.
 #include "stages.h"
 
+// The register update e[j] <- (e[j+1] - t * a[k-1-j]) mod 929 is linear, so
+// the remainders can wait: each step adds a non-negative term below 929 * 929,
+// and since the registers shift by one per codeword, a register holds at most
+// k <= 512 such terms (below 2^31). Only e[0] is reduced, to form the next t;
+// the rest once at the end, which gives the same residues as reducing at
+// every step.
 void ComputeEcc(CodewordCursor* cursor, std::int32_t dataCount) {
     Pdf417Symbol* symbol = cursor->symbol;
     if (symbol->eccLevel < 0 || symbol->eccLevel > 8) symbol->eccLevel = 0;
@@ -11,13 +17,11 @@ void ComputeEcc(CodewordCursor* cursor, std::int32_t dataCount) {
 
     const std::int32_t count = symbol->codewordCount;
     for (std::int32_t i = 0; i < count; ++i) {
-        // t * a mod 929 only depends on t mod 929, so reduce t once here
-        // instead of letting every product carry the unreduced sum.
-        const std::int32_t t = (symbol->codewords[i] + e[0]) % 929;
+        const std::int32_t t = (symbol->codewords[i] + e[0] % 929) % 929;
         for (std::int32_t j = 0; j < k - 1; ++j) {
-            e[j] = (e[j + 1] + 929 - t * a[k - 1 - j] % 929) % 929;
+            e[j] = e[j + 1] + t * (929 - a[k - 1 - j]);
         }
-        e[k - 1] = (929 - t * a[0] % 929) % 929;
+        e[k - 1] = t * (929 - a[0]);
     }
-    for (std::int32_t j = 0; j < k; ++j) e[j] = (929 - e[j]) % 929;
+    for (std::int32_t j = 0; j < k; ++j) e[j] = (929 - e[j] % 929) % 929;
 }
