@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs, on Debian 12, everything the build and every test need: the
+# compilers, the decoder and peer libraries, the Windows cross compiler and
+# Wine (32-bit, hence the i386 architecture).
+set -eu
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo "$0" "$@"
+fi
+export DEBIAN_FRONTEND=noninteractive
+dpkg --add-architecture i386
+apt-get update
+apt-get install -y --no-install-recommends \
+    build-essential cmake pkg-config ca-certificates \
+    libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
+    libzxing-dev libzint-dev \
+    clang-14 libclang-rt-14-dev llvm-14 valgrind time \
+    g++-mingw-w64-i686 wine wine32:i386 zip

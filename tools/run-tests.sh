@@ -1,0 +1,38 @@
+#!/bin/sh
+# Builds everything and runs every test: the Linux suite, the Windows DLL's
+# suite under Wine, a short benchmark report, the sanitizer builds and the
+# fuzz targets. Needs what tools/install-test-deps.sh installs.
+#   PELLICORDE_FUZZ_SECONDS  time per fuzz target (default 60)
+#   PELLICORDE_SKIP          space-separated stages to skip:
+#                            linux win32 bench sanitizers fuzz
+set -eu
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+skip=" ${PELLICORDE_SKIP:-} "
+
+stage() {
+    case "$skip" in *" $1 "*) echo "== skipping $1"; return 1 ;; esac
+    echo "== $1"
+}
+
+if stage linux; then
+    cmake -S . -B build/ci-linux -DCMAKE_BUILD_TYPE=Release -DPELLICORDE_WERROR=ON \
+        -DPELLICORDE_BENCH=ON
+    cmake --build build/ci-linux -j "$jobs"
+    ctest --test-dir build/ci-linux --output-on-failure -j "$jobs"
+fi
+if stage win32; then
+    cmake --preset win32 -DPELLICORDE_WERROR=ON
+    cmake --build --preset win32 -j "$jobs"
+    ctest --preset win32 --output-on-failure
+fi
+if stage bench; then
+    bench/report.sh --short build/ci-linux
+fi
+if stage sanitizers; then
+    tools/ci-sanitizers.sh
+fi
+if stage fuzz; then
+    tools/ci-fuzz.sh
+fi
+echo "== all tests passed"
