@@ -41,6 +41,12 @@ bool EncodeText(CodewordCursor* cursor) {
 Pdf417Symbol* InitSymbol(Pdf417Symbol* symbol) {
     symbol->matrix = nullptr;
     symbol->matrixBytes = 0;
+    // Cleared although every path sets them before use: the shape step clamps
+    // rowCount and columnCount before it knows whether it needs them.
+    symbol->moduleColumns = 0;
+    symbol->rowCount = 0;
+    symbol->columnCount = 0;
+    symbol->codewordCount = 0;
     symbol->eccLevel = 1;
     symbol->text = "";
     symbol->textLength = -1;

@@ -69,9 +69,10 @@ struct Pdf417Symbol {
     std::int32_t status;         // outcome of the last EncodeSymbol
 };
 
-// Resets the record's inputs (see the field comments) and returns it. Does not
-// release a matrix; leaves moduleColumns, rowCount, columnCount, codewords and
-// codewordCount as they are.
+// Resets the record's inputs (see the field comments) and returns it: matrix
+// null, matrixBytes 0, eccLevel 1, text "", textLength -1, options 0, aspect
+// 0.5, rowHeight 3.0, status SYM_OK; moduleColumns, rowCount, columnCount and
+// codewordCount 0. Does not release a matrix; leaves codewords as they are.
 Pdf417Symbol* InitSymbol(Pdf417Symbol* symbol);
 
 // Encodes text (or the given codewords) into codewords and the module matrix.
