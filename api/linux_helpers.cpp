@@ -1,0 +1,199 @@
+// The Pcd* helpers a C caller on Linux uses in place of GDI: reading, saving
+// and freeing bitmaps, memory device contexts, device-context objects.
+#include <pellicorde/pellicorde.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <sys/stat.h>
+
+#include "afx.h"
+
+namespace gdi = pcdgdi;
+
+namespace {
+
+gdi::HDC ToHandle(PcdDC dc) { return reinterpret_cast<gdi::HDC>(dc); }
+gdi::HBITMAP ToHandle(PcdBitmap bitmap) { return reinterpret_cast<gdi::HBITMAP>(bitmap); }
+PcdBitmap FromHandle(gdi::HGDIOBJ bitmap) { return reinterpret_cast<PcdBitmap>(bitmap); }
+
+constexpr int kMaxMemoryDCSide = 65535;
+
+gdi::HBITMAP NewDib(int width, int height, void** bits) {
+    gdi::BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = gdi::BI_RGB;
+    gdi::HDC screen = gdi::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    gdi::HBITMAP bitmap = gdi::CreateDIBSection(screen, &info, gdi::DIB_RGB_COLORS, bits,
+                                                nullptr, 0);
+    gdi::DeleteDC(screen);
+    return bitmap;
+}
+
+// The device layer offers no query for the selected bitmap: swap a
+// placeholder in to learn it. Returns the placeholder, now selected, or null.
+gdi::HBITMAP SwapInPlaceholder(gdi::HDC dc, gdi::HGDIOBJ* current) {
+    void* bits = nullptr;
+    gdi::HBITMAP placeholder = NewDib(1, 1, &bits);
+    if (placeholder == nullptr) return nullptr;
+    *current = gdi::SelectObject(dc, placeholder);
+    return placeholder;
+}
+
+void PutLE16(unsigned char* out, unsigned value) {
+    out[0] = static_cast<unsigned char>(value);
+    out[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void PutLE32(unsigned char* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+}  // namespace
+
+extern "C" {
+
+PELLICORDE_API int PcdGetBitmapInfo(PcdBitmap bitmap, PcdBitmapInfo* info) {
+    if (bitmap == nullptr || info == nullptr) return 0;
+    gdi::DIBSECTION section = {};
+    if (gdi::GetObject(ToHandle(bitmap), sizeof(section), &section) < int(sizeof(section))) {
+        return 0;
+    }
+    info->width = section.dsBm.bmWidth;
+    info->height = section.dsBm.bmHeight < 0 ? -section.dsBm.bmHeight : section.dsBm.bmHeight;
+    info->bitsPerPixel = section.dsBm.bmBitsPixel;
+    info->bytesPerRow = section.dsBm.bmWidthBytes;
+    info->bottomUp = section.dsBmih.biHeight > 0 ? 1 : 0;
+    info->pixels = section.dsBm.bmBits;
+    return 1;
+}
+
+PELLICORDE_API int PcdGetPixel(PcdBitmap bitmap, int x, int y) {
+    PcdBitmapInfo info;
+    if (!PcdGetBitmapInfo(bitmap, &info)) return -1;
+    if (x < 0 || x >= info.width || y < 0 || y >= info.height) return -1;
+    const int storedRow = info.bottomUp ? info.height - 1 - y : y;
+    const unsigned char* pixel = static_cast<const unsigned char*>(info.pixels) +
+                                 std::size_t(storedRow) * std::size_t(info.bytesPerRow) +
+                                 std::size_t(x) * 2;
+    return pixel[0] | (pixel[1] << 8);
+}
+
+PELLICORDE_API int PcdSaveBitmap(PcdBitmap bitmap, const char* path) {
+    PcdBitmapInfo info;
+    if (path == nullptr || !PcdGetBitmapInfo(bitmap, &info)) return 0;
+    constexpr std::uint32_t kHeadersBytes = 14 + 40;
+    const std::uint64_t pixelBytes = std::uint64_t(info.bytesPerRow) * std::uint64_t(info.height);
+    if (pixelBytes + kHeadersBytes > UINT32_MAX) return 0;
+
+    unsigned char headers[kHeadersBytes] = {};
+    headers[0] = 'B';
+    headers[1] = 'M';
+    PutLE32(headers + 2, std::uint32_t(pixelBytes + kHeadersBytes));
+    PutLE32(headers + 10, kHeadersBytes);
+    unsigned char* header = headers + 14;
+    PutLE32(header + 0, 40);
+    PutLE32(header + 4, std::uint32_t(info.width));
+    PutLE32(header + 8, std::uint32_t(info.bottomUp ? info.height : -info.height));
+    PutLE16(header + 12, 1);
+    PutLE16(header + 14, unsigned(info.bitsPerPixel));
+    PutLE32(header + 16, 0);  // BI_RGB
+    PutLE32(header + 20, std::uint32_t(pixelBytes));
+
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return 0;
+    bool written = std::fwrite(headers, 1, sizeof headers, file) == sizeof headers &&
+                   std::fwrite(info.pixels, 1, std::size_t(pixelBytes), file) == pixelBytes;
+    written = (std::fclose(file) == 0) && written;
+    if (!written) {
+        // Only a plain file of ours is removed, never a device or a link.
+        struct stat st = {};
+        if (::lstat(path, &st) == 0 && S_ISREG(st.st_mode)) std::remove(path);
+        return 0;
+    }
+    return 1;
+}
+
+PELLICORDE_API int PcdFreeBitmap(PcdBitmap bitmap) {
+    if (bitmap == nullptr) return 0;
+    return gdi::DeleteObject(ToHandle(bitmap)) ? 1 : 0;
+}
+
+PELLICORDE_API PcdDC PcdCreateMemoryDC(int width, int height) {
+    if (width < 1 || width > kMaxMemoryDCSide || height < 1 || height > kMaxMemoryDCSide) {
+        return nullptr;
+    }
+    void* bits = nullptr;
+    gdi::HBITMAP bitmap = NewDib(width, height, &bits);
+    if (bitmap == nullptr) return nullptr;
+    gdi::HDC screen = gdi::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    gdi::HDC dc = gdi::CreateCompatibleDC(screen);
+    gdi::DeleteDC(screen);
+    if (dc == nullptr) {
+        gdi::DeleteObject(bitmap);
+        return nullptr;
+    }
+    gdi::DIBSECTION section = {};
+    gdi::GetObject(bitmap, sizeof(section), &section);
+    unsigned char* row = static_cast<unsigned char*>(bits);
+    for (int y = 0; y < height; ++y, row += section.dsBm.bmWidthBytes) {
+        for (int x = 0; x < width; ++x) PutLE16(row + 2 * x, PCD_PIXEL_WHITE);
+    }
+    gdi::SelectObject(dc, bitmap);
+    return reinterpret_cast<PcdDC>(dc);
+}
+
+PELLICORDE_API PcdBitmap PcdGetDCBitmap(PcdDC dc) {
+    if (dc == nullptr) return nullptr;
+    gdi::HGDIOBJ current = nullptr;
+    gdi::HBITMAP placeholder = SwapInPlaceholder(ToHandle(dc), &current);
+    if (placeholder == nullptr) return nullptr;
+    gdi::SelectObject(ToHandle(dc), current);
+    gdi::DeleteObject(placeholder);
+    return FromHandle(current);
+}
+
+PELLICORDE_API int PcdDeleteMemoryDC(PcdDC dc) {
+    if (dc == nullptr) return 0;
+    gdi::HGDIOBJ current = nullptr;
+    gdi::HBITMAP placeholder = SwapInPlaceholder(ToHandle(dc), &current);
+    gdi::DeleteDC(ToHandle(dc));
+    if (placeholder != nullptr) {
+        gdi::DeleteObject(current);
+        gdi::DeleteObject(placeholder);
+    }
+    return 1;
+}
+
+PELLICORDE_API int PcdGetMixMode(PcdDC dc) {
+    if (dc == nullptr) return 0;
+    return gdi::GetROP2(ToHandle(dc));
+}
+
+PELLICORDE_API int PcdSetMixMode(PcdDC dc, int mode) {
+    if (dc == nullptr || mode < PCD_R2_BLACK || mode > PCD_R2_WHITE) return 0;
+    return gdi::SetROP2(ToHandle(dc), mode);
+}
+
+PELLICORDE_API PcdCDC PcdCreateCDC(PcdDC dc) {
+    if (dc == nullptr) return nullptr;
+    gdi::CDC* object = new (std::nothrow) gdi::CDC;
+    if (object == nullptr) return nullptr;
+    object->Attach(ToHandle(dc));
+    return reinterpret_cast<PcdCDC>(object);
+}
+
+PELLICORDE_API void PcdFreeCDC(PcdCDC cdc) {
+    if (cdc == nullptr) return;
+    gdi::CDC* object = reinterpret_cast<gdi::CDC*>(cdc);
+    object->Detach();
+    delete object;
+}
+
+}  // extern "C"
