@@ -1,0 +1,34 @@
+// Runs the built pellicorde tool as a child process and collects what it did.
+#ifndef PELLICORDE_TESTS_CLI_TOOL_RUNNER_H
+#define PELLICORDE_TESTS_CLI_TOOL_RUNNER_H
+
+#include <string>
+#include <vector>
+
+namespace clitest {
+
+struct ToolResult {
+    int status = -1;  // exit status; -1 when the tool did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+struct ToolRun {
+    std::vector<std::string> args;  // after the program name
+    std::string input;              // fed to standard input, then closed
+    std::string directory;          // working directory; "" = the test's own
+    bool outputToDevFull = false;   // standard output is /dev/full instead of a pipe
+};
+
+// The child runs with umask 022.
+ToolResult RunTool(const ToolRun& run);
+
+// Shorthand for RunTool with arguments only.
+ToolResult RunTool(const std::vector<std::string>& args);
+
+// "pellicorde a b" for failure messages.
+std::string CommandLine(const std::vector<std::string>& args);
+
+}  // namespace clitest
+
+#endif
