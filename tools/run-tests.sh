@@ -22,9 +22,7 @@ if stage linux; then
     ctest --test-dir build/ci-linux --output-on-failure -j "$jobs"
 fi
 if stage win32; then
-    cmake --preset win32 -DPELLICORDE_WERROR=ON
-    cmake --build --preset win32 -j "$jobs"
-    ctest --preset win32 --output-on-failure
+    tools/run-win32-tests.sh
 fi
 if stage bench; then
     bench/report.sh --short build/ci-linux

@@ -66,7 +66,12 @@ typedef HDC PcdDC;
 typedef struct PcdBitmapObject* PcdBitmap;
 typedef struct PcdDeviceContext* PcdDC;
 #endif
+#if defined(_WIN32) && defined(__cplusplus)
+class CDC; /* an MFC caller passes its own CDC* */
+typedef CDC* PcdCDC;
+#else
 typedef struct PcdCDCObject* PcdCDC;
+#endif
 
 /* ---- Entry points --------------------------------------------------------
  *

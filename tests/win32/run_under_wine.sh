@@ -1,0 +1,70 @@
+#!/bin/sh
+# Runs a Windows program under Wine in a fresh, throw-away WINEPREFIX.
+#   run_under_wine.sh <program.exe> [argument...]
+# Arguments that are absolute paths of existing files or directories are
+# handed to the program as Windows paths. Environment:
+#   PELLICORDE_WINE        the wine program (default: wine on PATH)
+#   PELLICORDE_WINE_PATH   a directory to add to the program's DLL search path
+#   PELLICORDE_WINE_BOOT_TIMEOUT  seconds allowed for wineboot (default 180)
+set -u
+
+wine=${PELLICORDE_WINE:-wine}
+command -v "$wine" >/dev/null 2>&1 || { echo "run_under_wine: '$wine' not found" >&2; exit 1; }
+wine_dir=$(dirname "$(command -v "$wine")")
+wineserver=$wine_dir/wineserver
+[ -x "$wineserver" ] || wineserver=wineserver
+winepath=$wine_dir/winepath
+[ -x "$winepath" ] || winepath=winepath
+
+program=$1
+shift
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/pellicorde-wine.XXXXXX") || exit 1
+export WINEPREFIX="$prefix"
+export WINEDEBUG=-all
+export WINEARCH=win32
+# No Mono or Gecko download prompts in an unattended prefix.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+cleanup() {
+    "$wineserver" -k >/dev/null 2>&1
+    "$wineserver" -w >/dev/null 2>&1
+    rm -rf "$prefix" "$prefix.boot.log"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if ! timeout "${PELLICORDE_WINE_BOOT_TIMEOUT:-180}" "$wine" wineboot -i >"$prefix.boot.log" 2>&1; then
+    echo "run_under_wine: wineboot failed:" >&2
+    cat "$prefix.boot.log" >&2
+    rm -f "$prefix.boot.log"
+    exit 1
+fi
+rm -f "$prefix.boot.log"
+
+windows_path() {
+    "$winepath" -w "$1" 2>/dev/null
+}
+
+if [ -n "${PELLICORDE_WINE_PATH:-}" ]; then
+    WINEPATH=$(windows_path "$PELLICORDE_WINE_PATH")
+    export WINEPATH
+fi
+
+# Rebuild the argument list with Windows paths where they apply.
+count=$#
+i=0
+while [ "$i" -lt "$count" ]; do
+    arg=$1
+    shift
+    case $arg in
+        /*) [ -e "$arg" ] && arg=$(windows_path "$arg") ;;
+    esac
+    set -- "$@" "$arg"
+    i=$((i + 1))
+done
+
+"$wine" "$program" "$@"
+status=$?
+exit $status
