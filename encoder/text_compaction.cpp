@@ -92,23 +92,12 @@ void CompactText(CodewordCursor* cursor, std::int32_t start, std::int32_t length
             values[count++] = kByteShift;
             values[count++] = v;
             ++shifts;
-        } else if (mode == TC_ALPHA) {
-            if (c & TC_LOWER) {
+        } else if (mode == TC_ALPHA || mode == TC_LOWER) {
+            if (mode == TC_ALPHA && (c & TC_LOWER)) {
                 values[count++] = kLatchLower;
                 mode = TC_LOWER;
-            } else if (c & TC_MIXED) {
-                values[count++] = kLatchMixed;
-                mode = TC_MIXED;
-            } else if (bothFollowing(p, TC_PUNCT)) {
-                values[count++] = kLatchMixed;
-                values[count++] = kLatchPunct;
-                mode = TC_PUNCT;
-            } else {
-                values[count++] = kShiftPunct;
-            }
-            values[count++] = v;
-        } else if (mode == TC_LOWER) {
-            if (c & TC_ALPHA) {
+            } else if (mode == TC_LOWER && (c & TC_ALPHA)) {
+                // A capital: latch back to Alpha only when more follow.
                 if (bothFollowing(p, TC_ALPHA)) {
                     values[count++] = kLatchMixed;
                     values[count++] = kLatchAlpha;
