@@ -6,22 +6,27 @@
 // and since the registers shift by one per codeword, a register holds at most
 // k <= 512 such terms (below 2^31). Only e[0] is reduced, to form the next t;
 // the rest once at the end, which gives the same residues as reducing at
-// every step.
+// every step. The registers live in a local array so that the compiler need
+// not fear they alias the data codewords.
 void ComputeEcc(CodewordCursor* cursor, std::int32_t dataCount) {
     Pdf417Symbol* symbol = cursor->symbol;
     if (symbol->eccLevel < 0 || symbol->eccLevel > 8) symbol->eccLevel = 0;
     const std::int32_t k = 2 << symbol->eccLevel;
     const std::int32_t* a = EccCoefficients[symbol->eccLevel];
-    Codeword* e = symbol->codewords + dataCount;
+
+    // Negated and reversed, so that the inner loop runs forward over both.
+    std::int32_t factor[512];
+    for (std::int32_t j = 0; j < k; ++j) factor[j] = 929 - a[k - 1 - j];
+    std::int32_t e[512];
     for (std::int32_t j = 0; j < k; ++j) e[j] = 0;
 
+    const Codeword* data = symbol->codewords;
     const std::int32_t count = symbol->codewordCount;
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t t = (symbol->codewords[i] + e[0] % 929) % 929;
-        for (std::int32_t j = 0; j < k - 1; ++j) {
-            e[j] = e[j + 1] + t * (929 - a[k - 1 - j]);
-        }
-        e[k - 1] = t * (929 - a[0]);
+        const std::int32_t t = (data[i] + e[0] % 929) % 929;
+        for (std::int32_t j = 0; j < k - 1; ++j) e[j] = e[j + 1] + t * factor[j];
+        e[k - 1] = t * factor[k - 1];
     }
-    for (std::int32_t j = 0; j < k; ++j) e[j] = (929 - e[j] % 929) % 929;
+    Codeword* out = symbol->codewords + dataCount;
+    for (std::int32_t j = 0; j < k; ++j) out[j] = (929 - e[j] % 929) % 929;
 }

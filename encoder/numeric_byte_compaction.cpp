@@ -18,17 +18,37 @@ void Carry(Codeword* slots, std::int32_t count) {
 
 }  // namespace
 
+// Multiplying the slots by 10 and adding one digit at a time gives the same
+// base-900 digits as taking up to six digits at once: slot * 10^6 + carry
+// stays below 2^31, and the slots always hold the canonical digits of the
+// number read so far. The pass runs from the last slot only up to the
+// highest one in use, which is where the time of long digit runs went.
 void CompactNumericGroup(CodewordCursor* cursor, std::int32_t start, std::int32_t digits) {
+    static constexpr std::int32_t kPowersOfTen[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cursor->symbol->text);
     const std::int32_t slotCount = digits / 3 + 1;
     Codeword* slots = cursor->symbol->codewords + cursor->next;
     cursor->next += slotCount;
-    for (std::int32_t i = 0; i < slotCount; ++i) slots[i] = 0;
-    slots[slotCount - 1] = 1;  // the leading 1 keeps leading zeros
-    for (std::int32_t d = 0; d < digits; ++d) {
-        for (std::int32_t i = 0; i < slotCount; ++i) slots[i] *= 10;
-        slots[slotCount - 1] += bytes[start + d] - '0';
-        Carry(slots, slotCount);
+    const std::int32_t last = slotCount - 1;
+    for (std::int32_t i = 0; i < last; ++i) slots[i] = 0;
+    slots[last] = 1;  // the leading 1 keeps leading zeros
+    std::int32_t highest = last;
+    for (std::int32_t d = 0; d < digits;) {
+        const std::int32_t chunk = digits - d < 6 ? digits - d : 6;
+        std::int32_t carry = 0;
+        for (std::int32_t i = 0; i < chunk; ++i) carry = carry * 10 + (bytes[start + d + i] - '0');
+        d += chunk;
+        const std::int32_t scale = kPowersOfTen[chunk];
+        for (std::int32_t i = last; i >= highest; --i) {
+            const std::int32_t value = slots[i] * scale + carry;
+            slots[i] = value % 900;
+            carry = value / 900;
+        }
+        // The number 1 followed by the digits always fits the reserved slots.
+        while (carry != 0) {
+            slots[--highest] = carry % 900;
+            carry /= 900;
+        }
     }
 }
 

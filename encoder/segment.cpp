@@ -20,74 +20,79 @@ const unsigned char* InputBytes(const CodewordCursor* cursor) {
     return reinterpret_cast<const unsigned char*>(cursor->symbol->text);
 }
 
-// A merge changes the entries around `merged` only; entries further left saw
-// the same neighbours on the last walk and merged nothing, so resuming one
-// before `merged` gives exactly what a walk restarted from 0 gives.
-std::int32_t ResumeAfterMerge(std::int32_t merged) { return merged > 0 ? merged - 1 : 0; }
+bool IsText(const Segment& s) { return s.kind == 'T'; }
+bool IsBytes(const Segment& s) { return s.kind == 'B'; }
+std::int32_t Length(const Segment& s) { return s.end - s.start; }
 
-// Pass 1: a single non-text byte between two texts joins them.
+// The merge passes as single sweeps over the array. The walk of a pass
+// restarts from the first segment after every merge; since a merge changes
+// only the segments next to it, that walk finds nothing new before the one
+// just left of the merged segment, so stepping back one segment visits
+// exactly what it visits, in the same order, without rescanning or moving
+// the tail of the list for each removal.
+
+// Pass 1: a single non-text byte between two texts joins them. [0, top)
+// holds the settled segments; a match can only appear at its top.
 void MergeLoneBytes(SegmentList* list) {
-    std::int32_t j = 0;
-    while (j < list->count) {
-        Segment* q = SegmentAt(list, j);
-        Segment* p = SegmentAt(list, j - 1);
-        Segment* s = SegmentAt(list, j + 1);
-        if (SegmentIs(q, 'B') && SegmentLength(q) == 1 && SegmentIs(p, 'T') && SegmentIs(s, 'T') &&
-            SegmentLength(p) + SegmentLength(s) >= 3) {
-            p->end = s->end;
-            RemoveSegment(list, j + 1);
-            RemoveSegment(list, j);
-            j = ResumeAfterMerge(j - 1);
-        } else {
-            ++j;
+    Segment* items = list->items;
+    std::int32_t top = 0;
+    for (std::int32_t next = 0; next < list->count; ++next) {
+        items[top++] = items[next];
+        while (top >= 3) {
+            const Segment& p = items[top - 3];
+            const Segment& q = items[top - 2];
+            const Segment& s = items[top - 1];
+            if (!(IsBytes(q) && Length(q) == 1 && IsText(p) && IsText(s) &&
+                  Length(p) + Length(s) >= 3))
+                break;
+            items[top - 3].end = s.end;
+            top -= 2;
         }
     }
-}
-
-bool LongTextAbsorbs(const Segment* neighbour) {
-    return SegmentIs(neighbour, 'T') || (SegmentIs(neighbour, 'B') && SegmentLength(neighbour) == 1);
-}
-
-bool BytesAbsorb(const Segment* neighbour) {
-    if (SegmentIs(neighbour, 'B')) return true;
-    const std::int32_t length = SegmentLength(neighbour);
-    return SegmentIs(neighbour, 'T') && length >= 1 && length <= 4;
+    list->count = top;
 }
 
 // Passes 2 and 3: a segment that `isAbsorber` picks takes in the neighbours
-// that `absorbs` accepts, the previous one first.
-void MergeNeighbours(SegmentList* list, bool (*isAbsorber)(const Segment*),
-                     bool (*absorbs)(const Segment*)) {
-    std::int32_t j = 0;
-    while (j < list->count) {
-        Segment* q = SegmentAt(list, j);
-        if (!isAbsorber(q)) {
-            ++j;
-            continue;
-        }
-        // S is judged as it stood when the visit began.
-        const bool takeNext = absorbs(SegmentAt(list, j + 1));
-        std::int32_t merged = j;
-        bool changed = false;
-        Segment* p = SegmentAt(list, j - 1);
-        if (absorbs(p)) {
-            q->start = p->start;
-            RemoveSegment(list, j - 1);
-            merged = j - 1;
-            changed = true;
-        }
-        if (takeNext) {
-            Segment* current = SegmentAt(list, merged);
-            current->end = SegmentAt(list, merged + 1)->end;
-            RemoveSegment(list, merged + 1);
-            changed = true;
-        }
-        j = changed ? ResumeAfterMerge(merged) : j + 1;
+// that `absorbs` accepts, the previous one first and the next one as it
+// stood when the visit began. [0, top) holds the visited segments, [next,
+// count) the unvisited ones; the visited segment waits in `q`.
+void MergeNeighbours(SegmentList* list, bool (*isAbsorber)(const Segment&),
+                     bool (*absorbs)(const Segment&)) {
+    Segment* items = list->items;
+    const std::int32_t count = list->count;
+    std::int32_t top = 0;
+    std::int32_t next = 0;
+    while (next < count) {
+        Segment q = items[next++];
+        bool merged;
+        do {
+            merged = false;
+            if (isAbsorber(q)) {
+                const bool takeNext = next < count && absorbs(items[next]);
+                if (top > 0 && absorbs(items[top - 1])) {
+                    q.start = items[--top].start;
+                    merged = true;
+                }
+                if (takeNext) {
+                    q.end = items[next++].end;
+                    merged = true;
+                }
+            }
+            if (merged && top > 0) {  // step back: visit the previous segment again
+                items[--next] = q;
+                q = items[--top];
+            }
+        } while (merged);
+        items[top++] = q;
     }
+    list->count = top;
 }
 
-bool IsLongText(const Segment* s) { return SegmentIs(s, 'T') && SegmentLength(s) >= 5; }
-bool IsBytes(const Segment* s) { return SegmentIs(s, 'B'); }
+bool IsLongText(const Segment& s) { return IsText(s) && Length(s) >= 5; }
+bool LongTextAbsorbs(const Segment& s) { return IsText(s) || (IsBytes(s) && Length(s) == 1); }
+bool BytesAbsorb(const Segment& s) {
+    return IsBytes(s) || (IsText(s) && Length(s) >= 1 && Length(s) <= 4);
+}
 
 }  // namespace
 
