@@ -1,20 +1,11 @@
 // Numeric and byte compaction: base-900 conversion in the reserved slots,
-// one decimal digit or one byte at a time, in 32-bit arithmetic.
+// up to six digits or two bytes at a time, in 32-bit arithmetic.
 #include "stages.h"
 
 namespace {
 
 constexpr std::int32_t kMaxDataSlots = 926;
 constexpr std::int32_t kDigitsPerGroup = 44;
-
-// One carry pass from the last slot towards the first keeps every slot but
-// the first below 900; the products never exceed 256 * 900.
-void Carry(Codeword* slots, std::int32_t count) {
-    for (std::int32_t i = count - 1; i > 0; --i) {
-        slots[i - 1] += slots[i] / 900;
-        slots[i] %= 900;
-    }
-}
 
 }  // namespace
 
@@ -65,15 +56,25 @@ void CompactNumeric(CodewordCursor* cursor, std::int32_t start, std::int32_t len
     }
 }
 
+// As with digits, two bytes at a time give the same base-900 digits as one:
+// slot * 65536 + carry stays below 2^31.
 void CompactByteGroup(CodewordCursor* cursor, std::int32_t start) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cursor->symbol->text);
     Codeword* slots = cursor->symbol->codewords + cursor->next;
     cursor->next += 5;
     for (std::int32_t i = 0; i < 5; ++i) slots[i] = 0;
-    for (std::int32_t b = 0; b < 6; ++b) {
-        for (std::int32_t i = 0; i < 5; ++i) slots[i] <<= 8;
-        slots[4] += bytes[start + b];
-        Carry(slots, 5);
+    std::int32_t highest = 4;
+    for (std::int32_t b = 0; b < 6; b += 2) {
+        std::int32_t carry = bytes[start + b] << 8 | bytes[start + b + 1];
+        for (std::int32_t i = 4; i >= highest; --i) {
+            const std::int32_t value = (slots[i] << 16) + carry;
+            slots[i] = value % 900;
+            carry = value / 900;
+        }
+        while (carry != 0) {
+            slots[--highest] = carry % 900;
+            carry /= 900;
+        }
     }
 }
 
