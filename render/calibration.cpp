@@ -31,12 +31,18 @@ int CPdf417Painter::LoadCalibration(CString calibrationFile, int xDpi, int yDpi)
         return 1;
     }
     const int derived = ComputeModuleSize(xDpi, yDpi);
-    if (derived == 1 && calibrationFile.GetLength() > 0) {
+    // A string that could not be formatted (out of memory) is empty: writing
+    // it would store an empty value, read back later as a module size of 0.
+    if (derived == 1 && calibrationFile.GetLength() > 0 && section.GetLength() > 0) {
         CString value;
         value.Format("%d", moduleWidth);
-        pcdgdi::WritePrivateProfileStringA(section, "xpixel", value, calibrationFile);
+        if (value.GetLength() > 0) {
+            pcdgdi::WritePrivateProfileStringA(section, "xpixel", value, calibrationFile);
+        }
         value.Format("%d", moduleHeight);
-        pcdgdi::WritePrivateProfileStringA(section, "ypixel", value, calibrationFile);
+        if (value.GetLength() > 0) {
+            pcdgdi::WritePrivateProfileStringA(section, "ypixel", value, calibrationFile);
+        }
     }
     return derived;
 }
