@@ -1,0 +1,21 @@
+# The fuzz checks as a library of their own, so that the libFuzzer targets and
+# the regression test (tests/reliability, built without libFuzzer) run the
+# same code.
+#   pellicorde_add_fuzz_checks(<target> <exports target>)
+# <exports target> provides the four exports and the Pcd* helpers
+# (pellicorde or pellicorde_api_testing).
+function(pellicorde_add_fuzz_checks target exports)
+  set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check)
+  add_library(${target} STATIC
+    ${dir}/check_support.cpp
+    ${dir}/reference.cpp
+    ${dir}/encode_checks.cpp
+    ${dir}/profile_checks.cpp
+    ${dir}/export_checks.cpp)
+  target_include_directories(${target} PUBLIC ${dir})
+  target_link_libraries(${target} PUBLIC pellicorde_encoder_internal pellicorde_platform ${exports})
+endfunction()
+
+# The fuzz targets by name, with the check function each one runs; the
+# regression test replays fuzz/corpus/<name> and fuzz/regressions/<name>.
+set(PELLICORDE_FUZZ_TARGETS encode_text encode_codewords profile make_pdf417ex)

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora under fuzz/corpus/<target>/, one file per seed,
+named after the SHA-1 of its bytes as libFuzzer names its own finds. Run it
+again after changing an input layout (see check/*.h); it replaces the seeds
+it owns and leaves other files in place."""
+import hashlib
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+SHAPE, COLUMNS, ROWS, LEVEL, INVERT = 0x01, 0x02, 0x04, 0x10, 0x80
+
+
+def s8(v):
+    return struct.pack('<b', v)
+
+
+def text_seed(text, options=0, flags=0, rows=0, columns=0, level=0, aspect=None, stretch=None):
+    out = bytes([options, flags]) + s8(rows) + s8(columns) + s8(level)
+    if aspect is not None:
+        out += struct.pack('<f', aspect)
+    if stretch is not None:
+        out += bytes([stretch])
+    return out + text
+
+
+def codeword_seed(values, options=0, flags=0, rows=0, columns=0, level=0, count=None, descriptor=None):
+    """flags 0x04: raw count, 0x08: raw descriptor, 0x20: raw values."""
+    out = bytes([options, flags]) + s8(rows) + s8(columns) + s8(level)
+    n = len(values) + 1 if count is None else count
+    if flags & 0x04:
+        out += struct.pack('<h', n)
+    else:
+        out += struct.pack('<H', n - 1)
+    if flags & 0x08:
+        out += struct.pack('<h', n if descriptor is None else descriptor)
+    out += b''.join(struct.pack('<h' if flags & 0x20 else '<H', v) for v in values)
+    return out
+
+
+def profile_seed(contents, flags=0, section_index=0, key_index=0, x=600, y=600, value=5, raw_section=None,
+                 raw_key=None):
+    out = bytes([flags, section_index, key_index]) + struct.pack('<hhi', x, y, value)
+    if raw_section is not None:
+        out += bytes([len(raw_section)]) + raw_section
+    if raw_key is not None:
+        out += bytes([len(raw_key)]) + raw_key
+    return out + contents
+
+
+def ex_seed(contents, flags=0, section_index=0, x=600, y=600, rows=0, columns=0, level=0, text=b'PDF417',
+            draw=(3, 2)):
+    return (bytes([flags, section_index]) + struct.pack('<hh', x, y) + s8(rows) + s8(columns) + s8(level) +
+            struct.pack('<hh', *draw) + bytes([len(text)]) + text + contents)
+
+
+def encode_text_seeds():
+    texts = [b'', b'PDF417', b'1234567', b'12345678', b'ABC123456789012', b'ABC1234567890123',
+             b'1234567890123abc', b'\x80\x8112345678901234\x82', b'ABCDE\x80FGHIJ', b'AB\x80C', b'A\x80B',
+             b'hello\x80\x81world', b'\x01hello1234567890123world', b'\x01hello\x02', b'abc\x80\x80de',
+             b'a\x01\x02bc', b'1234\x80', b'12345678\x80', b'a\x80' * 30, b'aBC', b'aBCD', b'A;<>', b'A;<>B',
+             b'A!', b'A,,,', b';<> ', b'ABC\x01D', b'A;<>\x01;', b';<>\x01;', b'AB\x00CD', b'\x80',
+             b'000213298174000', b'9' * 44, b'0' * 45, b'alcool', b'alcools', b'\xff' * 6,
+             bytes(range(1, 14)), b'Hello, World! 0123456789 \t\r\n~{}|"\'', bytes(range(256))]
+    seeds = [text_seed(t) for t in texts]
+    seeds += [
+        text_seed(b'PDF417', COLUMNS, columns=2),
+        text_seed(b'PDF417', COLUMNS | LEVEL, columns=3, level=0),
+        text_seed(b'PDF417', INVERT, flags=0x40),
+        text_seed(b'PDF417', SHAPE, rows=10, columns=5),
+        text_seed(b'PDF417', SHAPE | ROWS, rows=3, columns=1),
+        text_seed(b'PDF417', ROWS | COLUMNS, rows=10, columns=7),
+        text_seed(b'PDF417', LEVEL, level=9),
+        text_seed(b'PDF417', LEVEL, level=-1),
+        text_seed(b'PDF417', ROWS, rows=2),
+        text_seed(b'PDF417', COLUMNS, columns=31),
+        text_seed(b'PDF417', 0x7F, flags=0x01),
+        text_seed(b'PDF417', 0, flags=0x02, aspect=0.0),
+        text_seed(b'PDF417', 0, flags=0x02, aspect=2000.0),
+        text_seed(b'PDF417', 0, flags=0x02, aspect=float('nan')),
+        text_seed(b'PDF417\x00tail', 0, flags=0x04),
+        text_seed(b'PDF417', 0, flags=0x08),
+        text_seed(b'PDF417', COLUMNS | ROWS | LEVEL, flags=0x10, rows=1, columns=-1, level=1),
+        text_seed(b'a\x80', 0, flags=0x20, stretch=30),
+        text_seed(b'0123456789', 0, flags=0x20, stretch=31),
+        text_seed(b'x', 0, flags=0x20, stretch=0),
+        text_seed(b'Lorem ipsum ', 0, flags=0x20, stretch=63),
+    ]
+    return seeds
+
+
+def encode_codewords_seeds():
+    return [
+        codeword_seed([453, 178, 121, 239], COLUMNS | LEVEL, columns=3, level=0),
+        codeword_seed([]),
+        codeword_seed([i % 929 for i in range(1, 926)]),
+        codeword_seed([900] * 40, INVERT, flags=0x40),
+        codeword_seed([1, 2, 3], SHAPE, rows=3, columns=1),
+        codeword_seed([], flags=0x04, count=927),
+        codeword_seed([], flags=0x04, count=0),
+        codeword_seed([], flags=0x04, count=-1),
+        codeword_seed([1, 2, 3, 4], flags=0x08, descriptor=4),
+        codeword_seed([1, 929, 3], flags=0x20),
+        codeword_seed([1, -1, 3], flags=0x20),
+        codeword_seed([928] * 100, LEVEL, level=8),
+    ]
+
+
+INI = (b'; printer calibration\n[dpi600_600]\nxpixel=5\nypixel=16\n\n[dpi300_300]\nxpixel=3\nypixel=10\n'
+       b'[other]\nname = value ; comment\n')
+CRLF = b'[dpi600_600]\r\nxpixel=5\r\nypixel=16\r\n[dpi96_96]\r\nxpixel = 1 \r\n'
+
+
+def profile_seeds():
+    return [
+        profile_seed(INI),
+        profile_seed(INI, value=7),
+        profile_seed(INI, x=1200, y=1200, value=10),
+        profile_seed(INI, flags=0x01 | 0x08, section_index=2, key_index=4),
+        profile_seed(CRLF, x=96, y=96, value=4),
+        profile_seed(CRLF, flags=0x01 | 0x04, section_index=1),
+        profile_seed(b''),
+        profile_seed(b'', flags=0x10),
+        profile_seed(b'[dpi600_600]\nxpixel=5'),
+        profile_seed(b'[DPI600_600]\n  XPIXEL  =  9  \n[dpi600_600]\nxpixel=1\n'),
+        profile_seed(b'[dpi600_600\nxpixel=5\n[dpi600_600] trailing\n\n\n;c\n[next]\n'),
+        profile_seed(INI, flags=0x02 | 0x0C, raw_section=b'a]b', raw_key=b'k'),
+        profile_seed(INI, flags=0x02 | 0x0C, raw_section=b'  spaced  ', raw_key=b';comment'),
+        profile_seed(INI, flags=0x02 | 0x0C, raw_section=b'new', raw_key=b'k=v'),
+        profile_seed(INI, flags=0x02 | 0x0C, raw_section=b'line\nbreak', raw_key=b'k'),
+        profile_seed(b'x' * 4000 + b'\n[dpi600_600]\nxpixel=' + b'9' * 40 + b'\n'),
+        profile_seed(b'\x00\xff[dpi600_600]\x00\nxpixel=\x005\n'),
+    ]
+
+
+def ex_seeds():
+    return [
+        ex_seed(INI),
+        ex_seed(b'[dpi600_600]\nxpixel=4\nypixel=12\n'),
+        ex_seed(b'[dpi600_600]\nxpixel=4\n'),
+        ex_seed(b'[dpi600_600]\nxpixel=0\nypixel=0\n'),
+        ex_seed(b'[dpi600_600]\nxpixel=-1\nypixel=16\n'),
+        ex_seed(b'[dpi600_600]\nxpixel=-3\nypixel=16\n'),
+        ex_seed(b'[dpi600_600]\nxpixel=100000\nypixel=100000\n'),
+        ex_seed(b'[dpi600_600]\nxpixel=49941481\nypixel=1\n'),
+        ex_seed(b'[dpi600_600]\nxpixel=abc\nypixel=5abc\n'),
+        ex_seed(b'[dpi600_600]\nxpixel=99999999999\nypixel=2\n'),
+        ex_seed(b'[dpi0_0]\nxpixel=3\nypixel=9\n', x=0, y=0),
+        ex_seed(b'', x=0, y=600),
+        ex_seed(b'', x=9000, y=9000),
+        ex_seed(b'', x=96, y=96),
+        ex_seed(b'', x=132, y=132),
+        ex_seed(b'', x=600, y=20),
+        ex_seed(b'', flags=1),
+        ex_seed(b'', flags=2),
+        ex_seed(b'', flags=3),
+        ex_seed(CRLF, flags=4, section_index=1),
+        ex_seed(INI, columns=3, level=5, text=b'Hello \x80 World 12345678901234567890'),
+        ex_seed(INI, flags=8, text=b'PDF\x00417'),
+        ex_seed(INI, text=b'x' * 255),
+        ex_seed(INI, draw=(-100, -30)),
+        ex_seed(INI, draw=(150, 170)),
+        ex_seed(b'[dpi600_600]\nxpixel=30000000\nypixel=1\n', draw=(-5, 0)),
+        ex_seed(b'[dpi600_600]\nxpixel=24000000\nypixel=2\n', draw=(32000, 0)),
+    ]
+
+
+def write(target, seeds):
+    directory = os.path.join(HERE, 'corpus', target)
+    os.makedirs(directory, exist_ok=True)
+    for seed in seeds:
+        with open(os.path.join(directory, hashlib.sha1(seed).hexdigest()), 'wb') as f:
+            f.write(seed)
+
+
+if __name__ == '__main__':
+    write('encode_text', encode_text_seeds())
+    write('encode_codewords', encode_codewords_seeds())
+    write('profile', profile_seeds())
+    write('make_pdf417ex', ex_seeds())
