@@ -36,16 +36,6 @@ gdi::HBITMAP NewDib(int width, int height, void** bits) {
     return bitmap;
 }
 
-// The device layer offers no query for the selected bitmap: swap a
-// placeholder in to learn it. Returns the placeholder, now selected, or null.
-gdi::HBITMAP SwapInPlaceholder(gdi::HDC dc, gdi::HGDIOBJ* current) {
-    void* bits = nullptr;
-    gdi::HBITMAP placeholder = NewDib(1, 1, &bits);
-    if (placeholder == nullptr) return nullptr;
-    *current = gdi::SelectObject(dc, placeholder);
-    return placeholder;
-}
-
 void PutLE16(unsigned char* out, unsigned value) {
     out[0] = static_cast<unsigned char>(value);
     out[1] = static_cast<unsigned char>(value >> 8);
@@ -151,23 +141,14 @@ PELLICORDE_API PcdDC PcdCreateMemoryDC(int width, int height) {
 
 PELLICORDE_API PcdBitmap PcdGetDCBitmap(PcdDC dc) {
     if (dc == nullptr) return nullptr;
-    gdi::HGDIOBJ current = nullptr;
-    gdi::HBITMAP placeholder = SwapInPlaceholder(ToHandle(dc), &current);
-    if (placeholder == nullptr) return nullptr;
-    gdi::SelectObject(ToHandle(dc), current);
-    gdi::DeleteObject(placeholder);
-    return FromHandle(current);
+    return FromHandle(gdi::GetCurrentObject(ToHandle(dc), gdi::OBJ_BITMAP));
 }
 
 PELLICORDE_API int PcdDeleteMemoryDC(PcdDC dc) {
     if (dc == nullptr) return 0;
-    gdi::HGDIOBJ current = nullptr;
-    gdi::HBITMAP placeholder = SwapInPlaceholder(ToHandle(dc), &current);
+    gdi::HGDIOBJ bitmap = gdi::GetCurrentObject(ToHandle(dc), gdi::OBJ_BITMAP);
     gdi::DeleteDC(ToHandle(dc));
-    if (placeholder != nullptr) {
-        gdi::DeleteObject(current);
-        gdi::DeleteObject(placeholder);
-    }
+    gdi::DeleteObject(bitmap);  // once unselected; the stock bitmap ignores it
     return 1;
 }
 

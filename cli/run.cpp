@@ -27,7 +27,7 @@ struct EncodedSymbol {
     ~EncodedSymbol() { FreeSymbolMatrix(&symbol); }
     EncodedSymbol(const EncodedSymbol&) = delete;
     EncodedSymbol& operator=(const EncodedSymbol&) = delete;
-    Pdf417Symbol symbol{};  // zeroed: the encoder clamps rowCount and columnCount even when not given
+    Pdf417Symbol symbol{};
 };
 
 bool WriteFormat(const Pdf417Symbol& symbol, const Options& options, const DrawStyle& style,

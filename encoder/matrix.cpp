@@ -2,7 +2,6 @@
 #include "stages.h"
 
 #include <cstdlib>
-#include <cstring>
 
 std::int32_t PutPattern(MatrixCursor& cursor, std::int32_t pattern) {
     const std::int32_t p = cursor.bitPosition;

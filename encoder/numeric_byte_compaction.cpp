@@ -7,13 +7,28 @@ namespace {
 constexpr std::int32_t kMaxDataSlots = 926;
 constexpr std::int32_t kDigitsPerGroup = 44;
 
+// slots[*highest .. last] <- slots * scale + carry, as base-900 digits, the
+// highest slot in use moving up as the number grows. Taking several digits
+// or bytes at once gives the same digits as one at a time, because the slots
+// always hold the canonical digits of the number read so far; the caller
+// keeps slot * scale + carry below 2^31 and the number within the slots.
+void MultiplyAdd(Codeword* slots, std::int32_t last, std::int32_t* highest, std::int32_t scale,
+                 std::int32_t carry) {
+    for (std::int32_t i = last; i >= *highest; --i) {
+        const std::int32_t value = slots[i] * scale + carry;
+        slots[i] = value % 900;
+        carry = value / 900;
+    }
+    while (carry != 0) {
+        slots[--*highest] = carry % 900;
+        carry /= 900;
+    }
+}
+
 }  // namespace
 
-// Multiplying the slots by 10 and adding one digit at a time gives the same
-// base-900 digits as taking up to six digits at once: slot * 10^6 + carry
-// stays below 2^31, and the slots always hold the canonical digits of the
-// number read so far. The pass runs from the last slot only up to the
-// highest one in use, which is where the time of long digit runs went.
+// Six digits at a time: slot * 10^6 + carry stays below 2^31, and the number
+// 1 followed by the digits always fits the reserved slots.
 void CompactNumericGroup(CodewordCursor* cursor, std::int32_t start, std::int32_t digits) {
     static constexpr std::int32_t kPowersOfTen[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cursor->symbol->text);
@@ -29,17 +44,7 @@ void CompactNumericGroup(CodewordCursor* cursor, std::int32_t start, std::int32_
         std::int32_t carry = 0;
         for (std::int32_t i = 0; i < chunk; ++i) carry = carry * 10 + (bytes[start + d + i] - '0');
         d += chunk;
-        const std::int32_t scale = kPowersOfTen[chunk];
-        for (std::int32_t i = last; i >= highest; --i) {
-            const std::int32_t value = slots[i] * scale + carry;
-            slots[i] = value % 900;
-            carry = value / 900;
-        }
-        // The number 1 followed by the digits always fits the reserved slots.
-        while (carry != 0) {
-            slots[--highest] = carry % 900;
-            carry /= 900;
-        }
+        MultiplyAdd(slots, last, &highest, kPowersOfTen[chunk], carry);
     }
 }
 
@@ -56,8 +61,8 @@ void CompactNumeric(CodewordCursor* cursor, std::int32_t start, std::int32_t len
     }
 }
 
-// As with digits, two bytes at a time give the same base-900 digits as one:
-// slot * 65536 + carry stays below 2^31.
+// Two bytes at a time: slot * 65536 + carry stays below 2^31, and 48 bits
+// fit five base-900 digits.
 void CompactByteGroup(CodewordCursor* cursor, std::int32_t start) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cursor->symbol->text);
     Codeword* slots = cursor->symbol->codewords + cursor->next;
@@ -65,16 +70,7 @@ void CompactByteGroup(CodewordCursor* cursor, std::int32_t start) {
     for (std::int32_t i = 0; i < 5; ++i) slots[i] = 0;
     std::int32_t highest = 4;
     for (std::int32_t b = 0; b < 6; b += 2) {
-        std::int32_t carry = bytes[start + b] << 8 | bytes[start + b + 1];
-        for (std::int32_t i = 4; i >= highest; --i) {
-            const std::int32_t value = (slots[i] << 16) + carry;
-            slots[i] = value % 900;
-            carry = value / 900;
-        }
-        while (carry != 0) {
-            slots[--highest] = carry % 900;
-            carry /= 900;
-        }
+        MultiplyAdd(slots, 4, &highest, 65536, bytes[start + b] << 8 | bytes[start + b + 1]);
     }
 }
 

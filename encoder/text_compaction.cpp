@@ -1,7 +1,6 @@
 // The codeword stream: mode latches per segment, and text compaction.
 #include "stages.h"
 
-#include <cstring>
 
 namespace {
 

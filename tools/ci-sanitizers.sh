@@ -20,6 +20,19 @@ which=" ${PELLICORDE_SANITIZERS:-asan tsan} "
 
 common_flags="-O1 -g -fno-omit-frame-pointer"
 
+# configure_sanitized DIR SANITIZERS EXTRA_COMPILE_FLAGS [CMAKE_OPTION...]
+configure_sanitized() {
+    local dir=$1 sanitizers=$2 extra=$3
+    shift 3
+    local flags="$common_flags -fsanitize=$sanitizers $extra"
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+        "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
+        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$sanitizers" \
+        "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=$sanitizers" \
+        -DPELLICORDE_TESTS=ON -DPELLICORDE_BENCH=OFF -DPELLICORDE_FUZZ=OFF "$@"
+}
+
 # LeakSanitizer stops the process with ptrace-like means that some
 # containers refuse; then the leak questions go to valgrind instead.
 lsan_works() {
@@ -36,13 +49,7 @@ lsan_works() {
 
 if [[ $which == *" asan "* ]]; then
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer: $asan_dir"
-    flags="$common_flags -fsanitize=address,undefined -fno-sanitize-recover=all"
-    cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-        "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
-        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-        "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
-        -DPELLICORDE_TESTS=ON -DPELLICORDE_BENCH=OFF -DPELLICORDE_FUZZ=OFF
+    configure_sanitized "$asan_dir" address,undefined -fno-sanitize-recover=all
     cmake --build "$asan_dir" -j "$jobs"
     leaks=1
     if ! lsan_works; then
@@ -67,13 +74,7 @@ fi
 
 if [[ $which == *" tsan "* ]]; then
     echo "== ThreadSanitizer: $tsan_dir (tests named threads.*)"
-    flags="$common_flags -fsanitize=thread"
-    cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-        "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
-        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" \
-        "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread" \
-        -DPELLICORDE_TESTS=ON -DPELLICORDE_BENCH=OFF -DPELLICORDE_CLI=OFF -DPELLICORDE_FUZZ=OFF
+    configure_sanitized "$tsan_dir" thread "" -DPELLICORDE_CLI=OFF
     cmake --build "$tsan_dir" -j "$jobs" --target thread_tests
     # Kernels with many random mmap bits place memory where this TSan does
     # not expect it; without address randomisation it runs everywhere.

@@ -527,6 +527,26 @@ TEST(Selection, ReturnsThePreviousObjectOfTheSameKind) {
     DeleteDC(dc);
 }
 
+TEST(Selection, CurrentObjectIsWhatWasSelected) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+    ASSERT_TRUE(dc && pen && brush);
+    HGDIOBJ stockPen = SelectObject(dc, pen);
+    HGDIOBJ stockBrush = SelectObject(dc, brush);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
+    EXPECT_NE(GetCurrentObject(dc, OBJ_BITMAP), nullptr);  // the stock bitmap
+    EXPECT_EQ(GetCurrentObject(dc, 3), nullptr);
+    EXPECT_EQ(GetCurrentObject(nullptr, OBJ_PEN), nullptr);
+    SelectObject(dc, stockPen);
+    SelectObject(dc, stockBrush);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), stockPen);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteDC(dc);
+}
+
 TEST(Selection, SelectedObjectsCannotBeDeleted) {
     HDC a = CreateCompatibleDC(nullptr);
     HDC b = CreateCompatibleDC(nullptr);

@@ -140,6 +140,10 @@ HBRUSH CreateSolidBrush(COLORREF color);
 // it replaces, or null when it fails (invalid dc or object; a bitmap into a
 // display DC; a bitmap already selected into another DC).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// The pen, brush or bitmap selected into dc (type OBJ_PEN, OBJ_BRUSH or
+// OBJ_BITMAP); null for an invalid dc or another type. Not a new reference.
+constexpr UINT OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_BITMAP = 7;
+HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 // Deletes a pen, brush or bitmap (and a bitmap's pixels). 0 for null, an
 // invalid or already deleted handle, or an object still selected into a DC,
 // as GDI refuses it. The stock objects are never deleted; deleting them

@@ -493,6 +493,21 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     return previous;
 }
 
+HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
+    DeviceContext* dc = LiveDc(handle);
+    if (!dc) return nullptr;
+    switch (type) {
+    case OBJ_PEN:
+        return dc->pen;
+    case OBJ_BRUSH:
+        return dc->brush;
+    case OBJ_BITMAP:
+        return dc->bitmap;
+    default:
+        return nullptr;
+    }
+}
+
 BOOL DeleteObject(HGDIOBJ object) {
     if (!IsLive(object)) return 0;
     if (object->stock) return 1;

@@ -117,6 +117,7 @@ using ::CreateDIBSection;
 using ::CreatePen;
 using ::CreateSolidBrush;
 using ::SelectObject;
+using ::GetCurrentObject;  // OBJ_PEN, OBJ_BRUSH, OBJ_BITMAP stay the macros of <windows.h>
 using ::DeleteObject;
 using ::GetROP2;
 using ::SetROP2;
