@@ -3,12 +3,12 @@
 // of the old ones, so every byte it does not mean to change stays as it was.
 #include "gdi_backend.h"
 
-#include <atomic>
+#include "atomic_file.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -227,7 +227,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 }
 
 std::mutex g_writerMutex;
-std::atomic<unsigned> g_temporaryCounter{0};
 
 // Holds an exclusive flock on a directory for the length of a write.
 class DirectoryLock {
@@ -275,41 +274,13 @@ bool BuildContents(const Buffer& old, Text section, Text key, const char* value,
            out->Append(eol) && out->Append(data + insert, size - insert);
 }
 
-// Writes contents to a new temporary in dirfd and renames it over name.
+// Puts contents in place of name in dirfd, so that a crash leaves the old
+// file or the new one.
 bool ReplaceFile(int dirfd, const char* name, const Buffer& contents, const struct stat* original) {
-    char temporary[300];
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        std::snprintf(temporary, sizeof temporary, ".%.200s.%ld.%u.tmp", name, long(::getpid()),
-                      g_temporaryCounter.fetch_add(1));
-        // A new file gets 0666 less the umask, as any created file; an
-        // existing one passes its own bits on below.
-        fd = ::openat(dirfd, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                      original ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    FileDescriptor file(fd);
-
-    bool ok = true;
-    if (original) {
-        if (original->st_uid != ::geteuid() || original->st_gid != ::getegid()) {
-            // Best effort: only a privileged writer can hand the file back to its owner.
-            const bool handedBack = ::fchown(fd, original->st_uid, original->st_gid) == 0;
-            (void)handedBack;
-        }
-        ok = ::fchmod(fd, original->st_mode & 07777) == 0;
-    }
-    ok = ok && WriteAll(fd, contents.data() ? contents.data() : "", contents.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = file.Close() && ok;
-    ok = ok && ::renameat(dirfd, temporary, dirfd, name) == 0;
-    if (!ok) {
-        ::unlinkat(dirfd, temporary, 0);
-        return false;
-    }
-    ::fsync(dirfd);  // the rename itself; the data is already safe
-    return true;
+    pcdfile::AtomicFile file;
+    return file.Begin(dirfd, name, original) == 0 &&
+           WriteAll(file.fd(), contents.data() ? contents.data() : "", contents.size()) &&
+           file.Commit() == 0;
 }
 
 BOOL WriteProfile(const char* path, Text section, Text key, const char* value) {

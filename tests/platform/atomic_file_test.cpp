@@ -1,0 +1,375 @@
+// Crash-safe replacement: what each kind of target gets, the temporary names,
+// and which leftovers a later write removes.
+#include "atomic_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using pcdfile::AtomicFile;
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Spit(const fs::path& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    return ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+std::string TemporaryName(std::uint32_t host, long pid, unsigned serial) {
+    char name[pcdfile::kTemporaryNameSize];
+    pcdfile::FormatTemporaryName(host, pid, serial, name);
+    return name;
+}
+
+// A process id that no process has: a child that has exited and been reaped.
+long DeadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return long(child);
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pcd-atomic-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::permissions(dir_, fs::perms(0755));  // reachable by an unprivileged child
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(dir_, fs::perms(0755), ignored);
+        fs::remove_all(dir_, ignored);
+    }
+
+    // Replaces `path` with `contents` through Open; the errno value or 0.
+    int Replace(const fs::path& path, const std::string& contents,
+                AtomicFile::Naming naming = AtomicFile::Naming::kUnnamedWherePossible) {
+        AtomicFile file;
+        AtomicFile::Opened opened;
+        const int error = file.Open(path.c_str(), &opened, naming);
+        if (error != 0) return error;
+        if (opened != AtomicFile::Opened::kTemporary) return -1;
+        if (!WriteAll(file.fd(), contents)) return -2;
+        return file.Commit();
+    }
+
+    fs::path dir_;
+};
+
+// Until Commit nothing but the old file is visible; after it, only the new one.
+TEST_F(AtomicFileTest, ReplacesARegularFileKeepingItsPermissions) {
+    const struct {
+        const char* name;
+        AtomicFile::Naming naming;
+    } cases[] = {
+        {"unnamed", AtomicFile::Naming::kUnnamedWherePossible},
+        {"named", AtomicFile::Naming::kNamed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = dir_ / "out.png";
+        Spit(target, "old contents");
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        struct stat before;
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+        AtomicFile file;
+        AtomicFile::Opened opened;
+        ASSERT_EQ(file.Open(target.c_str(), &opened, c.naming), 0);
+        ASSERT_EQ(opened, AtomicFile::Opened::kTemporary);
+        EXPECT_STREQ(file.target(), target.c_str());
+        ASSERT_TRUE(WriteAll(file.fd(), "new contents"));
+        const std::vector<std::string> during = Listing(dir_);
+        if (file.unnamed()) {
+            EXPECT_EQ(during, std::vector<std::string>{"out.png"});
+        } else {
+            ASSERT_EQ(during.size(), 2u);
+            std::uint32_t host;
+            long pid;
+            EXPECT_TRUE(pcdfile::ParseTemporaryName(during[0].c_str(), &host, &pid)) << during[0];
+            EXPECT_EQ(host, pcdfile::HostHash());
+            EXPECT_EQ(pid, long(::getpid()));
+        }
+        // The path given for writers that need one reaches the same file.
+        ASSERT_NE(file.path()[0], '\0');
+        EXPECT_EQ(Slurp(file.path()), "new contents");
+        EXPECT_EQ(Slurp(target), "old contents");
+
+        ASSERT_EQ(file.Commit(), 0);
+        EXPECT_EQ(Slurp(target), "new contents");
+        EXPECT_EQ(Listing(dir_), std::vector<std::string>{"out.png"});
+        struct stat after;
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_NE(after.st_ino, before.st_ino) << "rewritten in place, not replaced";
+        EXPECT_EQ(file.fd(), -1);
+        fs::remove(target);
+    }
+}
+
+TEST_F(AtomicFileTest, ANewFileGetsTheUsualPermissions) {
+    const fs::path target = dir_ / "new.svg";
+    ASSERT_EQ(Replace(target, "<svg/>"), 0);
+    EXPECT_EQ(Slurp(target), "<svg/>");
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~CurrentUmask());
+}
+
+TEST_F(AtomicFileTest, DiscardLeavesTheTargetAsItWas) {
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "existing target" : "new target");
+        const fs::path target = dir_ / "t.bmp";
+        if (exists) Spit(target, "kept");
+        {
+            AtomicFile file;
+            AtomicFile::Opened opened;
+            ASSERT_EQ(file.Open(target.c_str(), &opened, AtomicFile::Naming::kNamed), 0);
+            ASSERT_TRUE(WriteAll(file.fd(), "never seen"));
+        }  // destroyed without Commit
+        if (exists) {
+            EXPECT_EQ(Slurp(target), "kept");
+            EXPECT_EQ(Listing(dir_), std::vector<std::string>{"t.bmp"});
+        } else {
+            EXPECT_TRUE(Listing(dir_).empty());
+        }
+        fs::remove(target);
+    }
+}
+
+// The temporary's name does not grow with the target's, so the longest
+// legal name works.
+TEST_F(AtomicFileTest, ANameOfTwoHundredFiftyFiveBytes) {
+    const std::string name(255, 'n');
+    for (const auto naming : {AtomicFile::Naming::kUnnamedWherePossible, AtomicFile::Naming::kNamed}) {
+        ASSERT_EQ(Replace(dir_ / name, "x"), 0);
+        ASSERT_EQ(Replace(dir_ / name, "long name", naming), 0);
+        EXPECT_EQ(Slurp(dir_ / name), "long name");
+        EXPECT_EQ(Listing(dir_), std::vector<std::string>{name});
+    }
+    AtomicFile file;
+    AtomicFile::Opened opened;
+    EXPECT_EQ(file.Open((dir_ / std::string(256, 'n')).c_str(), &opened), ENAMETOOLONG);
+}
+
+// A link stays and what it leads to is replaced, however it is spelled.
+TEST_F(AtomicFileTest, FollowsSymbolicLinks) {
+    fs::create_directory(dir_ / "real");
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+        const char* written;                                     // where the data lands
+    } cases[] = {
+        {"relative link", {{"a.png", "real/x.png"}}, "real/x.png"},
+        {"absolute link", {{"a.png", (dir_ / "real/x.png").string()}}, "real/x.png"},
+        {"chain with a relative hop", {{"a.png", "real/b.png"}, {"real/b.png", "x.png"}},
+         "real/x.png"},
+        {"dangling link", {{"a.png", "real/missing.png"}}, "real/missing.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "real");
+        fs::create_directory(dir_ / "real");
+        Spit(dir_ / "real/x.png", "old");
+        for (const auto& link : c.links) fs::create_symlink(link.second, dir_ / link.first);
+        ASSERT_EQ(Replace(dir_ / "a.png", "through the link"), 0);
+        EXPECT_EQ(Slurp(dir_ / c.written), "through the link");
+        for (const auto& link : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir_ / link.first)) << link.first;
+            EXPECT_EQ(fs::read_symlink(dir_ / link.first), link.second);
+            fs::remove(dir_ / link.first);
+        }
+        EXPECT_EQ(Listing(dir_), std::vector<std::string>{"real"});
+    }
+    fs::create_symlink("loop", dir_ / "loop");
+    AtomicFile file;
+    AtomicFile::Opened opened;
+    EXPECT_EQ(file.Open((dir_ / "loop").c_str(), &opened), ELOOP);
+}
+
+// Nodes that are not regular files are handed back to be written, never
+// replaced; directories are refused.
+TEST_F(AtomicFileTest, NonRegularTargets) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("fifo", dir_ / "to-fifo");
+    fs::create_directory(dir_ / "sub");
+    const struct {
+        std::string path;
+        int error;  // 0: kNotRegular expected
+        std::string target;
+    } cases[] = {
+        {(dir_ / "fifo").string(), 0, (dir_ / "fifo").string()},
+        {(dir_ / "to-fifo").string(), 0, (dir_ / "fifo").string()},
+        {"/dev/null", 0, "/dev/null"},
+        {(dir_ / "sub").string(), EISDIR, ""},
+        {(dir_ / "sub/").string(), EISDIR, ""},
+        {(dir_ / "none/x.png").string(), ENOENT, ""},
+    };
+    const std::vector<std::string> before = Listing(dir_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        AtomicFile file;
+        AtomicFile::Opened opened = AtomicFile::Opened::kTemporary;
+        EXPECT_EQ(file.Open(c.path.c_str(), &opened), c.error);
+        EXPECT_EQ(file.fd(), -1);
+        if (c.error == 0) {
+            EXPECT_EQ(opened, AtomicFile::Opened::kNotRegular);
+            EXPECT_EQ(file.target(), c.target);
+        }
+    }
+    EXPECT_EQ(Listing(dir_), before);
+    EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
+}
+
+// Without room for a new file beside it, an existing writable file is left
+// to the caller to write in place; a missing one cannot be made at all.
+TEST_F(AtomicFileTest, AReadOnlyDirectory) {
+    Spit(dir_ / "exists.png", "old");
+    ASSERT_EQ(::chmod((dir_ / "exists.png").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(10);
+        AtomicFile file;
+        AtomicFile::Opened opened = AtomicFile::Opened::kTemporary;
+        if (file.Open((dir_ / "exists.png").c_str(), &opened) != 0) _exit(1);
+        if (opened != AtomicFile::Opened::kNoTemporary || file.fd() != -1) _exit(2);
+        if (file.Open((dir_ / "missing.png").c_str(), &opened) != EACCES) _exit(3);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "cannot become an unprivileged user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed check " << WEXITSTATUS(status);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    EXPECT_EQ(Listing(dir_), std::vector<std::string>{"exists.png"});
+}
+
+TEST_F(AtomicFileTest, TemporaryNamesAreRecognisedExactly) {
+    const std::uint32_t host = 0x0badcafe;
+    EXPECT_EQ(TemporaryName(host, 1234, 7), ".pcd-0badcafe-1234-7.tmp");
+    const struct {
+        const char* name;
+        bool ours;
+    } cases[] = {
+        {".pcd-0badcafe-1234-7.tmp", true},
+        {".pcd-0badcafe-2147483647-4294967295.tmp", true},
+        {".pcd-0badcafe-1234-0.tmp", true},
+        {".pcd-0BADCAFE-1234-7.tmp", false},   // upper-case hash
+        {".pcd-badcafe-1234-7.tmp", false},    // short hash
+        {".pcd-0badcafe-01234-7.tmp", false},  // leading zero
+        {".pcd-0badcafe-0-7.tmp", false},      // no process 0
+        {".pcd-0badcafe-2147483648-7.tmp", false},
+        {".pcd-0badcafe-1234-4294967296.tmp", false},
+        {".pcd-0badcafe-1234-7.tmp~", false},
+        {".pcd-0badcafe-1234-.tmp", false},
+        {".pcd-0badcafe--7.tmp", false},
+        {".pcd-0badcafe-12a4-7.tmp", false},
+        {".calibration.ini.1234.0.tmp", false},  // the writer's earlier pattern
+        {".out.png.Ab12Cd", false},              // the tool's earlier pattern
+        {"pcd-0badcafe-1234-7.tmp", false},
+    };
+    for (const auto& c : cases) {
+        std::uint32_t parsedHost = 0;
+        long pid = 0;
+        EXPECT_EQ(pcdfile::ParseTemporaryName(c.name, &parsedHost, &pid), c.ours) << c.name;
+        if (c.ours) {
+            EXPECT_EQ(parsedHost, host) << c.name;
+        }
+    }
+    std::uint32_t parsedHost = 0;
+    long pid = 0;
+    ASSERT_TRUE(pcdfile::ParseTemporaryName(".pcd-0badcafe-1234-7.tmp", &parsedHost, &pid));
+    EXPECT_EQ(pid, 1234);
+}
+
+// A successful write removes the leftovers of dead processes of this host,
+// and nothing else.
+TEST_F(AtomicFileTest, ASuccessfulWriteRemovesOnlyStaleTemporaries) {
+    const std::uint32_t host = pcdfile::HostHash();
+    const long dead = DeadPid();
+    const pid_t sleeper = ::fork();
+    ASSERT_GE(sleeper, 0);
+    if (sleeper == 0) {
+        ::pause();
+        _exit(0);
+    }
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {TemporaryName(host, dead, 0), true},
+        {TemporaryName(host, dead, 991), true},
+        {TemporaryName(host ^ 1, dead, 0), false},  // another host's
+        {TemporaryName(host, long(sleeper), 0), false},
+        {TemporaryName(host, long(::getpid()), 5), false},  // this process's own
+        {TemporaryName(host, 1, 0), false},                 // init: always alive
+        {".calibration.ini." + std::to_string(dead) + ".0.tmp", false},
+        {".out.png.XyZ123", false},
+        {"notes.txt", false},
+    };
+    for (const auto& c : cases) Spit(dir_ / c.name, "leftover");
+    fs::create_directory(dir_ / TemporaryName(host, dead, 1));  // not ours to remove either
+
+    for (const auto naming : {AtomicFile::Naming::kUnnamedWherePossible, AtomicFile::Naming::kNamed}) {
+        ASSERT_EQ(Replace(dir_ / "label.png", "fresh", naming), 0);
+        for (const auto& c : cases)
+            EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
+        EXPECT_TRUE(fs::is_directory(dir_ / TemporaryName(host, dead, 1)));
+        for (const auto& c : cases)
+            if (c.removed) Spit(dir_ / c.name, "leftover");
+    }
+    ::kill(sleeper, SIGKILL);
+    ::waitpid(sleeper, nullptr, 0);
+    // Dead now: the next write removes it.
+    ASSERT_EQ(Replace(dir_ / "label.png", "again"), 0);
+    EXPECT_FALSE(fs::exists(dir_ / TemporaryName(host, long(sleeper), 0)));
+    EXPECT_FALSE(fs::exists(dir_ / TemporaryName(host, dead, 0)));
+    EXPECT_TRUE(fs::exists(dir_ / TemporaryName(host ^ 1, dead, 0)));
+}
+
+}  // namespace
