@@ -1,11 +1,16 @@
-# Fails unless the dynamic symbol table of LIBRARY defines exactly EXPECTED.
-# cmake -DNM=<nm> -DLIBRARY=<file> -DEXPECTED=<a;b;...> -P check_exports.cmake
+# Fails unless the dynamic symbol table of LIBRARY defines exactly the dll
+# and linux rows of the export table.
+# cmake -DNM=<nm> -DLIBRARY=<file> -DTABLE=<exports.table> -P check_exports.cmake
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PellicordeExports.cmake)
+pellicorde_read_exports("${TABLE}" table)
+
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
-  OUTPUT_VARIABLE table RESULT_VARIABLE status)
+  OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
 endif()
-string(REPLACE "\n" ";" lines "${table}")
+string(REPLACE "\n" ";" lines "${dump}")
 set(actual)
 foreach(line IN LISTS lines)
   if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] +([^ ]+)$")
@@ -14,14 +19,14 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 list(SORT actual)
-set(expected ${EXPECTED})
+set(expected ${table_DLL} ${table_LINUX})
 list(SORT expected)
 if(NOT actual STREQUAL expected)
   set(extra ${actual})
   list(REMOVE_ITEM extra ${expected})
   set(missing ${expected})
   list(REMOVE_ITEM missing ${actual})
-  message(FATAL_ERROR "exported symbols differ\n  not expected: ${extra}\n  missing: ${missing}")
+  message(FATAL_ERROR "exported symbols differ from ${TABLE}\n  not in the table: ${extra}\n  missing: ${missing}")
 endif()
 list(LENGTH actual count)
-message(STATUS "${count} exported symbols, as expected")
+message(STATUS "${count} exported symbols, as in the table")

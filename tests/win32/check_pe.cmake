@@ -1,10 +1,11 @@
 # Checks a PE file built by the cross toolchain with objdump -p:
-#   cmake -DOBJDUMP=<objdump> -DFILE=<dll or exe> [-DEXPORTS=Name:1,Name:2,...] -P check_pe.cmake
-# - it is a 32-bit x86 PE file;
+#   cmake -DOBJDUMP=<objdump> -DFILE=<dll or exe> -DARCH=<i686|x86_64>
+#         [-DTABLE=<exports.table>] -P check_pe.cmake
+# - it is a PE32 file for x86 (i686) or a PE32+ file for x86-64 (x86_64);
 # - it imports only DLLs that every Windows installation has (so the
 #   compiler's runtime was linked in statically);
-# - with EXPORTS: its export table holds exactly those names with those
-#   ordinals, ordinals numbered from 1 without gaps.
+# - with TABLE: its export table holds exactly the table's dll rows with
+#   their ordinals, ordinals numbered from 1 without gaps.
 cmake_minimum_required(VERSION 3.20)
 
 execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
@@ -13,8 +14,16 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(problems "")
-if(NOT dump MATCHES "file format pei-i386")
-  string(APPEND problems "\n  not a PE32 file for x86")
+if(ARCH STREQUAL "i686")
+  if(NOT dump MATCHES "file format pei-i386" OR NOT dump MATCHES "\nMagic\t+010b")
+    string(APPEND problems "\n  not a PE32 file for x86")
+  endif()
+elseif(ARCH STREQUAL "x86_64")
+  if(NOT dump MATCHES "file format pei-x86-64" OR NOT dump MATCHES "\nMagic\t+020b")
+    string(APPEND problems "\n  not a PE32+ file for x86-64")
+  endif()
+else()
+  message(FATAL_ERROR "ARCH '${ARCH}', expected i686 or x86_64")
 endif()
 
 set(system_dlls kernel32.dll gdi32.dll user32.dll msvcrt.dll advapi32.dll)
@@ -31,7 +40,9 @@ foreach(line IN LISTS import_lines)
 endforeach()
 message(STATUS "${FILE} imports: ${imports}")
 
-if(DEFINED EXPORTS)
+if(DEFINED TABLE)
+  include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PellicordeExports.cmake)
+  pellicorde_export_text("${TABLE}" pe-list EXPORTS)
   if(NOT dump MATCHES "Ordinal Base 1\n")
     string(APPEND problems "\n  ordinal base is not 1")
   endif()

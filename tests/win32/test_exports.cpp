@@ -13,14 +13,12 @@ namespace {
 struct ExpectedExport {
     const char* name;
     DWORD ordinal;
-    int argumentBytes;
+    int arguments;
 };
 constexpr ExpectedExport kExports[] = {
-    {"Test", 1, 4},
-    {"MakePDF417", 2, 52},
-    {"MakePDF417Ex", 3, 56},
-    {"PrtPDF417", 4, 68},
+#include "exports_table.inc"
 };
+constexpr int kExportCount = int(sizeof kExports / sizeof kExports[0]);
 
 const IMAGE_EXPORT_DIRECTORY* ExportDirectory(const BYTE* base, DWORD* size) {
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
@@ -48,15 +46,15 @@ WIN_TEST(ExportTableHoldsExactlyTheFourOrdinals) {
 
     CHECK(lstrcmpiA(reinterpret_cast<const char*>(base + dir->Name), "Pellicorde.dll") == 0);
     CHECK_EQ(dir->Base, 1);
-    CHECK_EQ(dir->NumberOfFunctions, 4);
-    CHECK_EQ(dir->NumberOfNames, 4);
+    CHECK_EQ(dir->NumberOfFunctions, kExportCount);
+    CHECK_EQ(dir->NumberOfNames, kExportCount);
 
     const DWORD* functions = reinterpret_cast<const DWORD*>(base + dir->AddressOfFunctions);
     const DWORD* names = reinterpret_cast<const DWORD*>(base + dir->AddressOfNames);
     const WORD* nameOrdinals = reinterpret_cast<const WORD*>(base + dir->AddressOfNameOrdinals);
     const DWORD dirStart = DWORD(reinterpret_cast<const BYTE*>(dir) - base);
 
-    int seen[4] = {0, 0, 0, 0};
+    int seen[kExportCount] = {};
     for (DWORD i = 0; i < dir->NumberOfNames && i < 16; ++i) {
         const char* name = reinterpret_cast<const char*>(base + names[i]);
         const DWORD ordinal = dir->Base + nameOrdinals[i];
@@ -84,10 +82,10 @@ WIN_TEST(ExportTableHoldsExactlyTheFourOrdinals) {
         CHECK_EQ(seen[e.ordinal - 1], 1);
     }
 
-    // No decorated aliases and no fifth ordinal.
+    // No decorated aliases and no ordinal beyond the table.
     for (const char* stray : {"Test@4", "_Test@4", "MakePDF417@52", "_MakePDF417", "DllMain"})
         CHECK(GetProcAddress(TheDll().module, stray) == nullptr);
-    CHECK(GetProcAddress(TheDll().module, MAKEINTRESOURCEA(5)) == nullptr);
+    CHECK(GetProcAddress(TheDll().module, MAKEINTRESOURCEA(kExportCount + 1)) == nullptr);
 }
 
 // The standard Windows convention: the callee removes its own arguments,
@@ -107,8 +105,8 @@ WIN_TEST(EveryExportRemovesItsOwnArguments) {
 
     for (const ExpectedExport& e : kExports) {
         Trace trace(e.name);
-        DWORD args[17] = {};
-        int count = e.argumentBytes / 4;
+        DWORD args[64] = {};  // the table allows up to 64 arguments
+        const int count = e.arguments;
         if (e.ordinal == 1) {
             args[0] = DWORD(reinterpret_cast<UINT_PTR>(&cdc));
         } else if (e.ordinal == 2) {
@@ -125,7 +123,7 @@ WIN_TEST(EveryExportRemovesItsOwnArguments) {
         const int popped = CallCountingPops(
             GetProcAddress(TheDll().module, MAKEINTRESOURCEA(WORD(e.ordinal))), count, args,
             &result);
-        CHECK_EQ(popped, e.argumentBytes);
+        CHECK_EQ(popped, 4 * e.arguments);
         if (e.ordinal == 2 || e.ordinal == 3) {
             CHECK(result != 0);
             DeleteObject(reinterpret_cast<HBITMAP>(UINT_PTR(result)));
