@@ -279,9 +279,11 @@ int AtomicFile::Commit() {
         error = LinkUnnamed(temporary_);
         if (error != 0) temporary_[0] = '\0';
     }
-    if (::close(fd_) != 0 && error == 0) error = errno;
-    fd_ = -1;
+    // Renamed before the close, so that a name of ours exists for as short a
+    // time as can be; after the fsync a close has nothing left to report.
     if (error == 0 && ::renameat(dirfd_, temporary_, dirfd_, name_) != 0) error = errno;
+    ::close(fd_);
+    fd_ = -1;
     if (error != 0) {
         Discard();
         return error;
