@@ -51,8 +51,21 @@ def profile_seed(contents, flags=0, section_index=0, key_index=0, x=600, y=600, 
 
 def ex_seed(contents, flags=0, section_index=0, x=600, y=600, rows=0, columns=0, level=0, text=b'PDF417',
             draw=(3, 2)):
+    """A text longer than 255 bytes takes flag 0x10 and a 16-bit length."""
+    if len(text) > 255:
+        flags |= 0x10
+        length = struct.pack('<H', len(text))
+    else:
+        length = bytes([len(text)])
     return (bytes([flags, section_index]) + struct.pack('<hh', x, y) + s8(rows) + s8(columns) + s8(level) +
-            struct.pack('<hh', *draw) + bytes([len(text)]) + text + contents)
+            struct.pack('<hh', *draw) + length + text + contents)
+
+
+def capacity_edges():
+    """The longest inputs of one kind that fit one symbol, and one more:
+    2710 digits, 1850 capital letters, 1108 bytes outside the text range."""
+    high = bytes(0x80 + i % 128 for i in range(1109))
+    return [b'7' * 2710, b'7' * 2711, b'PDF' * 616 + b'AB', b'PDF' * 617, high[:1108], high]
 
 
 def encode_text_seeds():
@@ -87,6 +100,11 @@ def encode_text_seeds():
         text_seed(b'x', 0, flags=0x20, stretch=0),
         text_seed(b'Lorem ipsum ', 0, flags=0x20, stretch=63),
     ]
+    seeds += [text_seed(t) for t in capacity_edges()]
+    # Near capacity the level is lowered below the one asked for.
+    seeds += [text_seed(t, LEVEL, level=8) for t in capacity_edges()[::2]]
+    seeds += [text_seed(b'7' * 2700, COLUMNS | LEVEL, columns=30, level=2),
+              text_seed(b'7' * 2710, ROWS, rows=3)]
     return seeds
 
 
@@ -163,7 +181,7 @@ def ex_seeds():
         ex_seed(INI, draw=(150, 170)),
         ex_seed(b'[dpi600_600]\nxpixel=30000000\nypixel=1\n', draw=(-5, 0)),
         ex_seed(b'[dpi600_600]\nxpixel=24000000\nypixel=2\n', draw=(32000, 0)),
-    ]
+    ] + [ex_seed(b'[dpi600_600]\nxpixel=1\nypixel=3\n', text=t) for t in capacity_edges()]
 
 
 def write(target, seeds):

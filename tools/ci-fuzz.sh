@@ -7,14 +7,41 @@
 # input is kept under <build>/run/<target>/findings/ and belongs, once the
 # fault is mended, in fuzz/regressions/<target>/.
 #
-#   PELLICORDE_FUZZ_SECONDS  seconds per target (60)
+#   tools/ci-fuzz.sh [TOTAL [WORKERS]]
+#
+# TOTAL is the fuzzing time of the whole run, shared evenly by the targets:
+# seconds, or a number with s, m or h (1h). Without it each target gets
+# PELLICORDE_FUZZ_SECONDS. WORKERS is the number of fuzzing processes per
+# target (libFuzzer's -fork), a number or "all" for every core; default 1.
+# An hour on all cores: tools/ci-fuzz.sh 1h all
+#
+#   PELLICORDE_FUZZ_SECONDS  seconds per target without TOTAL (60)
 #   PELLICORDE_FUZZ_BUILD    build directory (build/ci-fuzz)
 #   PELLICORDE_FUZZ_TARGETS  targets to run (all that were built)
 #   PELLICORDE_JOBS          parallel build jobs (nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${PELLICORDE_FUZZ_SECONDS:-60}
+usage() {
+    echo "usage: tools/ci-fuzz.sh [TOTAL[s|m|h] [WORKERS|all]]" >&2
+    exit 2
+}
+seconds_of() {
+    local n=${1%[smh]}
+    [[ $n =~ ^[0-9]+$ ]] || usage
+    case $1 in
+        *h) echo $((n * 3600)) ;;
+        *m) echo $((n * 60)) ;;
+        *) echo "$n" ;;
+    esac
+}
+[[ $# -le 2 ]] || usage
+total=
+[[ $# -ge 1 ]] && total=$(seconds_of "$1")
+workers=${2:-1}
+[[ $workers == all ]] && workers=$(nproc 2>/dev/null || echo 1)
+[[ $workers =~ ^[0-9]+$ && $workers -ge 1 ]] || usage
+
 dir=${PELLICORDE_FUZZ_BUILD:-build/ci-fuzz}
 jobs=${PELLICORDE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
@@ -29,6 +56,13 @@ cmake --build "$dir" -j "$jobs"
 
 targets=${PELLICORDE_FUZZ_TARGETS:-$(cd "$dir/fuzz" && ls fuzz_* | sed 's/^fuzz_//' | sort)}
 [[ -n $targets ]] || { echo "no fuzz targets were built" >&2; exit 1; }
+count=$(wc -w <<<"$targets")
+if [[ -n $total ]]; then
+    seconds=$((total / count))
+    [[ $seconds -ge 1 ]] || seconds=1
+else
+    seconds=${PELLICORDE_FUZZ_SECONDS:-60}
+fi
 
 # Profile writes sync their files; a memory file system keeps that cheap.
 scratch_base=/tmp
@@ -48,19 +82,31 @@ for target in $targets; do
     if [[ -d fuzz/regressions/$target ]] && [[ -n $(ls -A "fuzz/regressions/$target") ]]; then
         inputs+=("fuzz/regressions/$target")
     fi
+    # Without -len_control=0 libFuzzer grows inputs slowly and a short run
+    # never reaches the capacity edges (2710 digits, 5420 bytes).
     options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=8192
-             -print_final_stats=1 -artifact_prefix="$work/findings/")
+             -len_control=0 -print_final_stats=1 -artifact_prefix="$work/findings/")
+    if [[ $workers -gt 1 ]]; then
+        # Fork mode would otherwise carry on past timeouts and running out of memory.
+        options+=(-fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
+    fi
     case $target in
         encode_text) options+=(-dict=fuzz/dict/encode_text.dict) ;;
         profile | make_pdf417ex) options+=(-dict=fuzz/dict/ini.dict) ;;
     esac
     scratch=$(mktemp -d -p "$scratch_base" pellicorde-fuzz.XXXXXX)
-    echo "== fuzz_$target for ${seconds}s ($seeds seeds)"
+    echo "== fuzz_$target for ${seconds}s, $workers worker(s) ($seeds seeds)"
     status=0
     TMPDIR=$scratch "$dir/fuzz/fuzz_$target" "${options[@]}" "${inputs[@]}" >"$work/log" 2>&1 || status=$?
     rm -rf "$scratch"
-    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)
-    speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/log" | tail -1)
+    if [[ $workers -gt 1 ]]; then
+        # The fork server's last status line: "#N: cov: ... exec/s: S ...".
+        executions=$(sed -n 's/^#\([0-9]*\): .*/\1/p' "$work/log" | tail -1)
+        speed=$(( ${executions:-0} / seconds ))
+    else
+        executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)
+        speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/log" | tail -1)
+    fi
     corpus=$(ls "$work/corpus" | wc -l)
     summary+=("$(printf '%-18s %10s executions %6s/s  corpus %4s -> %4s' "$target" "${executions:-?}" \
         "${speed:-?}" "$seeds" "$corpus")")

@@ -139,7 +139,10 @@ void CheckMakePDF417Ex(const std::uint8_t* data, std::size_t size) {
     const int level = in.Int8();
     const int drawX = in.Int16();
     const int drawY = in.Int16();
-    const std::size_t textSize = in.Byte();
+    // Flag 0x10: a 16-bit text length, for inputs at and past the capacity.
+    const std::size_t textSize = (flags & 0x10) != 0
+                                     ? static_cast<std::uint16_t>(in.Int16()) % 8192u
+                                     : std::size_t{in.Byte()};
     std::string text;
     for (std::size_t i = 0; i < textSize; ++i) text.push_back(static_cast<char>(in.Byte()));
     const std::string contents(reinterpret_cast<const char*>(in.rest()), in.restSize());

@@ -6,8 +6,8 @@
 // optional raw names, then the file contents.
 // CheckMakePDF417Ex input: a flag byte (what the calibration path is), a
 // section index, the resolution pair, rows, columns and level, where
-// PrtPDF417 draws (x, y), the text (length byte, bytes), then the file
-// contents.
+// PrtPDF417 draws (x, y), the text (a length byte, or with flag 0x10 a
+// 16-bit length below 8192, then the bytes), then the file contents.
 //
 // Files live in a private directory (check_support.h). Both abort on the
 // first broken invariant.
