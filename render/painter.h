@@ -6,14 +6,21 @@
 // that `symbol` holds while an operation runs is released by that operation
 // on every path; the destructor releases nothing.
 //
-// The painting, the calibration and the construction are defined here in
-// render/; the four operations behind the exports (MakeBitmap, MakeBitmapEx,
-// PrintSymbol, TestPrint) in api/, whose builds differ in the test print's
-// calibration file. A program that makes a painter links one api build.
+// Every member is defined here in render/. The one thing that differs between
+// builds of the library, the test print's calibration file, is a constant of
+// its own (test_calibration_file.h) that each build defines.
+//
+// Two surfaces take the same drawing loop: the device layer's CDC, and the
+// raster surface over a 16-bit DIB's pixels in memory. The bitmaps the
+// painter creates itself are drawn on the raster surface; a caller's device
+// context through the device layer, except where every device context is the
+// device layer's own (Linux) and the DC holds a 16-bit DIB section: those
+// pixels are drawn on the raster surface too, in the DC's mix mode.
 #ifndef PELLICORDE_PAINTER_H
 #define PELLICORDE_PAINTER_H
 
 #include "afx.h"
+#include "raster_surface.h"
 
 #include <pellicorde/symbol.h>
 
@@ -45,6 +52,10 @@ public:
     // EncodeSymbol, a valid `dc`, and coordinates that stay within int
     // (see ExtentFits). Changes no field.
     void Draw() override;
+    // The same drawing, done on a raster surface over the pixels of a 16-bit
+    // DIB (see CRasterSurface::AttachDib) in mix mode mixMode instead of on
+    // dc. False, with nothing drawn, when the surface cannot take the pixels.
+    bool DrawOnPixels(void* bits, int width, int height, int mixMode);
 
     // Draws "PDF417" (3 columns, level 0 asked) at (100, 100) on dc, sized by
     // the built-in test calibration file for 600 x 600. Null dc: nothing.

@@ -8,14 +8,6 @@
 #include <cstring>
 #include <new>
 
-// CDC members take objects of other frameworks laid out like CDC (see
-// afx.h); the sanitizer's dynamic-type check would flag exactly that use.
-#if defined(__GNUC__)
-#define PCD_ANY_FRAMEWORK_DC __attribute__((no_sanitize("vptr")))
-#else
-#define PCD_ANY_FRAMEWORK_DC
-#endif
-
 namespace pcdgdi {
 
 namespace {

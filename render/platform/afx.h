@@ -12,6 +12,14 @@
 
 #include "gdi.h"
 
+// Marks code that takes objects of other frameworks laid out like CDC (see
+// below); the sanitizer's dynamic-type check would flag exactly that use.
+#if defined(__GNUC__)
+#define PCD_ANY_FRAMEWORK_DC __attribute__((no_sanitize("vptr")))
+#else
+#define PCD_ANY_FRAMEWORK_DC
+#endif
+
 namespace pcdgdi {
 
 constexpr int kTemporaries = 16;

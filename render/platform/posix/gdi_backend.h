@@ -102,6 +102,12 @@ struct DIBSECTION {
     DWORD dsOffset;           // 0
 };
 
+// Every device context is this layer's own: no mapping mode, transform or
+// clip region stands between Rectangle and the pixels of the selected
+// bitmap, so code above may draw into those pixels itself (see
+// raster_surface.h) and get the same result.
+constexpr bool kOwnDeviceContexts = true;
+
 // --- Device contexts ---------------------------------------------------------
 // "DISPLAY" (any case) is the only driver CreateDCA knows; others and null give
 // null; device, output and devmode are ignored. A display DC has no pixels of
@@ -171,6 +177,9 @@ COLORREF SetBkColor(HDC dc, COLORREF color);  // returns the previous colour, CL
 // 15 of a written pixel is cleared; R2_NOP leaves every pixel untouched,
 // bit 15 included. 0 for an invalid dc, else 1.
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+
+// Drawing here is never batched: the pixels are final when a call returns.
+inline BOOL GdiFlush() { return 1; }
 
 // --- Profile (INI) files -----------------------------------------------------
 // Lines are separated by LF; a CR before the LF belongs to the line ending.

@@ -54,6 +54,9 @@ constexpr int kR2[17] = {0,           R2_BLACK,      R2_NOTMERGEPEN, R2_MASKNOTP
                          R2_NOTMASKPEN, R2_MASKPEN,    R2_NOTXORPEN,   R2_NOP,
                          R2_MERGENOTPEN, R2_COPYPEN,   R2_MERGEPENNOT, R2_MERGEPEN,
                          R2_WHITE};
+constexpr UINT kObjPen = OBJ_PEN;
+constexpr UINT kObjBrush = OBJ_BRUSH;
+constexpr UINT kObjBitmap = OBJ_BITMAP;
 constexpr COLORREF kRgbProbe = RGB(0x12, 0x34, 0x56);
 constexpr COLORREF kClrInvalid = CLR_INVALID;
 }  // namespace win32_macro
@@ -83,6 +86,9 @@ constexpr COLORREF kClrInvalid = CLR_INVALID;
 #undef R2_MERGEPENNOT
 #undef R2_MERGEPEN
 #undef R2_WHITE
+#undef OBJ_PEN
+#undef OBJ_BRUSH
+#undef OBJ_BITMAP
 #undef GetObject
 
 namespace pcdgdi {
@@ -109,6 +115,13 @@ constexpr int R2_BLACK = win32_macro::kR2[1], R2_NOTMERGEPEN = win32_macro::kR2[
               R2_COPYPEN = win32_macro::kR2[13], R2_MERGEPENNOT = win32_macro::kR2[14],
               R2_MERGEPEN = win32_macro::kR2[15], R2_WHITE = win32_macro::kR2[16];
 
+// A caller's device context may be a printer, a metafile or have a mapping
+// mode, transform or clip region: only GDI itself may draw on it.
+constexpr bool kOwnDeviceContexts = false;
+
+constexpr UINT OBJ_PEN = win32_macro::kObjPen, OBJ_BRUSH = win32_macro::kObjBrush,
+               OBJ_BITMAP = win32_macro::kObjBitmap;
+
 // Device contexts, bitmaps, pens and brushes: GDI itself.
 using ::CreateDCA;
 using ::CreateCompatibleDC;
@@ -117,7 +130,8 @@ using ::CreateDIBSection;
 using ::CreatePen;
 using ::CreateSolidBrush;
 using ::SelectObject;
-using ::GetCurrentObject;  // OBJ_PEN, OBJ_BRUSH, OBJ_BITMAP stay the macros of <windows.h>
+using ::GetCurrentObject;
+using ::GdiFlush;  // before pixels of a DIB section are written directly
 using ::DeleteObject;
 using ::GetROP2;
 using ::SetROP2;

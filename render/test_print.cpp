@@ -1,5 +1,5 @@
-// The sample print behind Test. Its calibration file is fixed when the
-// library is built (see test_calibration_file.h, generated per build).
+// The sample print behind Test. Its calibration file is a constant that each
+// build of the library defines (test_calibration_file.h).
 #include "painter.h"
 #include "test_calibration_file.h"
 

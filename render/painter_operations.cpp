@@ -75,7 +75,12 @@ HBITMAP CPdf417Painter::PaintNewBitmap() {
         target.SetBkMode(pcdgdi::TRANSPARENT);
         target.SetBkColor(0);
         dc = &target;
-        Draw();
+        // The bitmap is ours, fresh and in the DC's default state: its pixels
+        // take the same drawing directly, once GDI has finished with them.
+        pcdgdi::GdiFlush();
+        if (!DrawOnPixels(bits, info.bmiHeader.biWidth, info.bmiHeader.biHeight,
+                          target.GetROP2()))
+            Draw();
         target.Detach();
         pcdgdi::SelectObject(memory, kept);
     }
