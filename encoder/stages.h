@@ -1,11 +1,22 @@
-// The encoder's stages, in the order EncodeSymbol runs them. Internal to the
-// library; tests include it to check each stage on its own.
+// The encoder's stages, in the order EncodeSymbol runs them: each one reads
+// and writes the record and hands the work to the record-free kernels
+// (kernel/kernels.h). Internal to the library; tests include it to check
+// each stage on its own.
 #ifndef PELLICORDE_STAGES_H
 #define PELLICORDE_STAGES_H
+
+#include "kernels.h"
 
 #include <pellicorde/symbol.h>
 
 #include <cstdint>
+
+static_assert(SYM_MAX_TEXT_LENGTH == pcd::kMaxTextLength, "public and internal input limits agree");
+static_assert(SYM_MAX_CODEWORDS == pcd::kMaxSymbolCodewords, "public and internal capacities agree");
+static_assert(SYM_MAX_DATA_CODEWORDS == pcd::kMaxDataCodewords, "public and internal data limits agree");
+static_assert(SYM_SHAPE_SET == pcd::SHAPE_EXACT && SYM_COLUMNS_SET == pcd::SHAPE_COLUMNS &&
+                  SYM_ROWS_SET == pcd::SHAPE_ROWS && SYM_LEVEL_SET == pcd::SHAPE_LEVEL,
+              "the record's shape bits are the kernel's wishes");
 
 // Write position in Pdf417Symbol::codewords while data codewords are produced.
 struct CodewordCursor {
@@ -21,76 +32,73 @@ struct MatrixCursor {
 
 // --- Segmentation -----------------------------------------------------------
 
-struct Segment {
-    char kind;           // 'T' text, 'B' bytes, 'N' digits
-    std::int32_t start;  // offset of the first byte
-    std::int32_t end;    // offset one past the last byte
-};
-
-// Growable array of segments; owns `items` (malloc). Capacity starts at 20 and
-// doubles. An allocation failure sets `failed` and drops the append.
-struct SegmentList {
-    Segment* items;
-    std::int32_t count;
-    std::int32_t capacity;
-    bool failed;
-};
-
-void InitSegmentList(SegmentList* list);
-void FreeSegmentList(SegmentList* list);
-void AppendSegment(SegmentList* list, char kind, std::int32_t start, std::int32_t end);
-// Null when index is outside 0..count-1. Valid until the list next changes.
-Segment* SegmentAt(SegmentList* list, std::int32_t index);
-void RemoveSegment(SegmentList* list, std::int32_t index);
-bool SegmentIs(const Segment* segment, char kind);
-std::int32_t SegmentLength(const Segment* segment);
-void SplitTextAndBytes(SegmentList* list, const unsigned char* bytes, std::int32_t x,
-                       std::int32_t y);
+using pcd::Segment;
+using pcd::SegmentList;
+using pcd::InitSegmentList;
+using pcd::FreeSegmentList;
+using pcd::AppendSegment;
+using pcd::SegmentAt;
+using pcd::RemoveSegment;
+using pcd::SegmentIs;
+using pcd::SegmentLength;
+using pcd::SplitTextAndBytes;
+// SegmentBytes over the record's text and textLength.
 void SegmentInput(CodewordCursor* cursor, SegmentList* list);
+// One line per segment on standard output, as "%c%.*s\n" prints it, one
+// write per line.
 void TraceSegments(CodewordCursor* cursor, const SegmentList* list);
 
 // --- Codeword stream ----------------------------------------------------------
 
-constexpr std::int32_t TC_ALPHA = 0x10000;
-constexpr std::int32_t TC_LOWER = 0x20000;
-constexpr std::int32_t TC_MIXED = 0x40000;
-constexpr std::int32_t TC_PUNCT = 0x80000;
-constexpr std::int32_t TC_BYTE = 0x100000;
+using pcd::TC_ALPHA;
+using pcd::TC_LOWER;
+using pcd::TC_MIXED;
+using pcd::TC_PUNCT;
+using pcd::TC_BYTE;
+using pcd::ClassifyTextChar;
 
 inline void PutCodeword(CodewordCursor* cursor, Codeword codeword) {
     cursor->symbol->codewords[cursor->next++] = codeword;
 }
 
+// Sets next to 1, then per segment its latch (written unchecked, so a latch
+// may land in slot 926 after a segment that filled the data slots) and its
+// compaction; stops at the first SYM_ERR_CAPACITY.
 void EmitSegments(CodewordCursor* cursor, const SegmentList* list);
-std::int32_t ClassifyTextChar(const unsigned char* bytes, std::int32_t end, std::int32_t position);
+// The compactions over text[start, start + length), written at next within
+// the first 926 slots; a run that does not fit sets SYM_ERR_CAPACITY and
+// writes nothing, leaving next as it was.
 void CompactText(CodewordCursor* cursor, std::int32_t start, std::int32_t length);
 void CompactNumeric(CodewordCursor* cursor, std::int32_t start, std::int32_t length);
-void CompactNumericGroup(CodewordCursor* cursor, std::int32_t start, std::int32_t digits);
 void CompactBytes(CodewordCursor* cursor, std::int32_t start, std::int32_t length);
+// One group at next, advancing next past it; no capacity test.
+void CompactNumericGroup(CodewordCursor* cursor, std::int32_t start, std::int32_t digits);
 void CompactByteGroup(CodewordCursor* cursor, std::int32_t start);
 
 // --- Level and shape ------------------------------------------------------------
 
-std::int32_t MaxEccLevel(std::int32_t count);
+using pcd::MaxEccLevel;
 std::int32_t FitToCapacity(Pdf417Symbol* symbol);
-// Runs on codewordCount = n; leaves eccLevel, rowCount, columnCount final.
-// Returns the capacity; *padCount receives the pad codeword count.
+// Runs on codewordCount = n; leaves eccLevel, rowCount and columnCount final
+// (and aspect clamped when it was used). Returns the capacity; *padCount
+// receives the pad codeword count.
 std::int32_t SelectLevelAndShape(Pdf417Symbol* symbol, std::int32_t* padCount);
 
 // --- Error correction -----------------------------------------------------------
 
-// Generator polynomial coefficients of level 0..8 (2 << level entries each,
-// constant term first, leading 1 not stored).
-extern const std::int32_t* const EccCoefficients[9];
+using pcd::EccCoefficients;
+// Reads codewords[0, codewordCount) and writes the 2 << eccLevel codewords
+// from dataCount on; an eccLevel outside 0..8 becomes 0 first.
 void ComputeEcc(CodewordCursor* cursor, std::int32_t dataCount);
 
 // --- Module matrix ------------------------------------------------------------
 
-constexpr std::int32_t PDF417_START_PATTERN = 0x1FEA8;  // 17 modules
-constexpr std::int32_t PDF417_STOP_PATTERN = 0x3FA29;   // 18 modules
-// Bar/space patterns of clusters 0, 3, 6 (tables 0, 1, 2); bit 16 = leftmost module.
-extern const std::int32_t CodewordPatterns[3][929];
+using pcd::PDF417_START_PATTERN;
+using pcd::PDF417_STOP_PATTERN;
+using pcd::CodewordPatterns;
 
+// Allocates and lays out the full-row matrix; SYM_ERR_MEMORY when the
+// allocation fails.
 void BuildMatrix(MatrixCursor& cursor);
 std::int32_t PutPattern(MatrixCursor& cursor, std::int32_t pattern);
 std::int32_t PutStartPattern(MatrixCursor& cursor);

@@ -7,14 +7,12 @@
 
 namespace {
 
-constexpr std::int32_t kMaxDataCodewords = SYM_MAX_DATA_CODEWORDS;
-
 // Caller-supplied codewords must index the pattern and field tables safely.
 bool GivenCodewordsValid(const Pdf417Symbol* symbol) {
     const std::int32_t count = symbol->codewordCount;
-    if (count > kMaxDataCodewords || count < 1 || symbol->codewords[0] != count) return false;
+    if (count > pcd::kMaxDataCodewords || count < 1 || symbol->codewords[0] != count) return false;
     for (std::int32_t i = 1; i < count; ++i) {
-        if (symbol->codewords[i] < 0 || symbol->codewords[i] > 928) return false;
+        if (symbol->codewords[i] < 0 || symbol->codewords[i] > pcd::CW_MAX) return false;
     }
     return true;
 }
@@ -84,7 +82,7 @@ void EncodeSymbol(Pdf417Symbol* symbol) {
                                      ? INT32_MAX
                                      : static_cast<std::int32_t>(measured);
         }
-        if (symbol->textLength > SYM_MAX_TEXT_LENGTH) {
+        if (symbol->textLength > pcd::kMaxTextLength) {
             symbol->status = SYM_ERR_CAPACITY;
             return;
         }
@@ -97,7 +95,7 @@ void EncodeSymbol(Pdf417Symbol* symbol) {
     const std::int32_t capacity = SelectLevelAndShape(symbol, &padCount);
 
     cursor.next = symbol->codewordCount;
-    for (std::int32_t i = 0; i < padCount; ++i) PutCodeword(&cursor, 900);
+    for (std::int32_t i = 0; i < padCount; ++i) PutCodeword(&cursor, pcd::CW_PAD);
     symbol->codewordCount = cursor.next;
     symbol->codewords[0] = cursor.next;
 

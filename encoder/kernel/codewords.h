@@ -27,6 +27,8 @@ constexpr Codeword CW_ECI_CHARSET = 927;      // ECI 0..899, one codeword
 constexpr Codeword CW_MACRO_CONTROL = 928;    // start of the Macro PDF417 control block
 
 constexpr Codeword CW_MAX = 928;  // largest codeword value
+// Number of codeword values; also the prime of the error-correction field GF(929).
+constexpr std::int32_t kCodewordValues = CW_MAX + 1;
 
 // --- Text compaction sub-mode values without a character of their own ---------
 constexpr std::int32_t TV_LATCH_PUNCT = 25;        // from Mixed

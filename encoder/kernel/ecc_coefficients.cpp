@@ -7,14 +7,15 @@
 // rather than typed in; the encoder tests check the standard's telling values
 // (level 0: 27 917; level 8 begins 352 77 373 504 35) and that every generated
 // code word sequence vanishes at x = 3 .. 3^k.
-#include "stages.h"
+#include "kernels.h"
 
 #include <array>
 #include <cstddef>
 
+namespace pcd {
 namespace {
 
-constexpr std::int32_t kPrime = 929;
+constexpr std::int32_t kPrime = kCodewordValues;  // the field GF(929)
 
 template <std::size_t K>
 constexpr std::array<std::int32_t, K> GeneratorCoefficients() {
@@ -55,3 +56,5 @@ const std::int32_t* const EccCoefficients[9] = {
     kLevel0.data(), kLevel1.data(), kLevel2.data(), kLevel3.data(), kLevel4.data(),
     kLevel5.data(), kLevel6.data(), kLevel7.data(), kLevel8.data(),
 };
+
+}  // namespace pcd

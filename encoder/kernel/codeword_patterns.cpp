@@ -3,7 +3,9 @@
 // tools/gen_codeword_patterns.py from tests/data/codeword-patterns.txt; do not edit.
 // Each entry is 17 modules, bit 16 the leftmost, 1 = bar. Checked against the
 // data file and the cluster property by the encoder tests.
-#include "stages.h"
+#include "kernels.h"
+
+namespace pcd {
 
 const std::int32_t CodewordPatterns[3][929] = {
     {  // cluster 0
@@ -364,3 +366,5 @@ const std::int32_t CodewordPatterns[3][929] = {
         0x1C7EA,
     },
 };
+
+}  // namespace pcd

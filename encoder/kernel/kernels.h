@@ -34,8 +34,17 @@ struct CodewordSink {
 inline CodewordSink MakeSink(Codeword* slots, std::int32_t next, std::int32_t limit) {
     return CodewordSink{slots, next, limit, false, 0};
 }
-// True when `count` more codewords fit; on false the sink is marked overflowed.
-bool Reserve(CodewordSink* sink, std::int32_t count);
+// True when `count` more codewords fit; on false the sink is marked
+// overflowed and `wanted` set, unless an earlier reservation already failed.
+inline bool Reserve(CodewordSink* sink, std::int32_t count) {
+    if (sink->overflow) return false;
+    if (count > sink->limit - sink->next) {
+        sink->overflow = true;
+        sink->wanted = sink->next + count;
+        return false;
+    }
+    return true;
+}
 // Stores without a bound test: only after a successful Reserve.
 inline void Put(CodewordSink* sink, Codeword codeword) { sink->slots[sink->next++] = codeword; }
 
@@ -59,6 +68,12 @@ struct SegmentList {
 void InitSegmentList(SegmentList* list);
 void FreeSegmentList(SegmentList* list);
 void AppendSegment(SegmentList* list, char kind, std::int32_t start, std::int32_t end);
+// Null when index is outside 0..count-1. Valid until the list next changes.
+Segment* SegmentAt(SegmentList* list, std::int32_t index);
+// Removes entry `index` (when in range), moving the later ones down.
+void RemoveSegment(SegmentList* list, std::int32_t index);
+bool SegmentIs(const Segment* segment, char kind);         // false for null
+std::int32_t SegmentLength(const Segment* segment);        // 0 for null
 // Appends the maximal runs of text and non-text bytes of bytes[x, y).
 void SplitTextAndBytes(SegmentList* list, const unsigned char* bytes, std::int32_t x,
                        std::int32_t y);
@@ -69,6 +84,7 @@ void SegmentBytes(const unsigned char* bytes, std::int32_t length, SegmentList* 
 // Formats the trace line of one segment as "%c%.*s\n" would: the kind, the
 // segment's bytes up to its end or its first zero byte, a newline. `out` has
 // room for segment length + 2 bytes; returns the bytes written (no zero).
+// A segment with end < start counts as empty.
 std::int32_t FormatTraceLine(const unsigned char* bytes, const Segment& segment, char* out);
 
 // --- Text compaction -----------------------------------------------------------
@@ -85,8 +101,11 @@ std::int32_t ClassifyTextChar(const unsigned char* bytes, std::int32_t end, std:
 
 // Text compaction of bytes[0, length) (one segment, starting in Alpha): the
 // sub-mode rules, the two-character look-ahead, 913 byte shifts, the final
-// pad. Reserves the exact count first; on overflow writes nothing.
+// pad. Reserves the exact count first; on overflow writes nothing. Any
+// length works; runs longer than kMaxTextLength take a second pass.
 void CompactTextRun(CodewordSink* sink, const unsigned char* bytes, std::int32_t length);
+// The codeword count CompactTextRun would reserve for bytes[0, length).
+std::int32_t TextCodewordCount(const unsigned char* bytes, std::int32_t length);
 
 // --- Numeric and byte compaction ------------------------------------------------
 
@@ -105,10 +124,21 @@ void CompactByteGroupTo(Codeword* slots, const unsigned char* bytes);
 void CompactNumericRun(CodewordSink* sink, const unsigned char* digits, std::int32_t length);
 void CompactByteRun(CodewordSink* sink, const unsigned char* bytes, std::int32_t length);
 
+// The latch that goes before segment number `index` of a list: 902 for 'N',
+// 924 or 901 for 'B' (length a multiple of 6 or not), 900 for 'T' unless it
+// is number 0; kNoLatch otherwise (also for an unknown kind).
+constexpr Codeword kNoLatch = -1;
+Codeword SegmentLatch(const Segment& segment, std::int32_t index);
+// The compaction of the segment's kind over bytes[start, end), without its
+// latch; an unknown kind writes nothing.
+void CompactSegment(CodewordSink* sink, const unsigned char* bytes, const Segment& segment);
+
 // The codeword stream of a segment list over `bytes`, written from sink->next
-// on: per segment its latch (902; 924 or 901; 900 before every text segment but
-// number 0) and its compaction; stops at the first overflow (the failed
-// segment's latch stays written, as in the record's stream).
+// on: per segment its latch and its compaction; stops at the first overflow.
+// A latch is reserved on its own before its run, so a run that does not fit
+// leaves its latch written, as in the record's stream; a latch that does not
+// fit itself is not written (the record, whose array has room past its
+// limit, writes it: see EmitSegments in stages.h).
 void EmitSegmentList(CodewordSink* sink, const unsigned char* bytes, const SegmentList* list);
 
 // --- Level and shape -------------------------------------------------------------
@@ -143,7 +173,8 @@ void ChooseLevelAndShape(ShapeChoice* choice, std::int32_t n);
 // constant term first, leading 1 not stored).
 extern const std::int32_t* const EccCoefficients[9];
 // The 2 << level error-correction codewords of data[0, count) into out[];
-// level must be 0..8; out must not overlap data.
+// level must be 0..8. out is written only after every data codeword is read,
+// so it may start anywhere in data (the record's stage passes data + count).
 void ComputeEccCodewords(const Codeword* data, std::int32_t count, std::int32_t level,
                          Codeword* out);
 
@@ -169,13 +200,15 @@ struct MatrixShape {
 
 std::int32_t ModuleColumns(std::int32_t columnCount, RowLayout layout);
 std::int32_t MatrixRowBytes(std::int32_t moduleColumns);  // (moduleColumns - 1) / 8 + 1
+// MatrixRowBytes(ModuleColumns(columnCount, layout)) x rowCount.
+std::int32_t MatrixBytes(const MatrixShape& shape);
 // ORs a 17-module pattern in at bit `position`; returns position + 17.
 std::int32_t OrPattern(unsigned char* matrix, std::int32_t position, std::int32_t pattern);
 // ORs the 18-module stop pattern in at bit `position`; returns position + 18.
 std::int32_t OrStopPattern(unsigned char* matrix, std::int32_t position);
 // Lays out rowCount x columnCount codewords (values 0..928, row by row) into
-// `matrix`, which holds MatrixRowBytes(ModuleColumns(..)) x rowCount bytes,
-// all zero on entry.
+// `matrix`, which holds MatrixBytes(shape) bytes, all zero on entry. Both
+// layouts use the left row indicator and cluster of row r mod 3.
 void LayOutMatrix(const MatrixShape& shape, const Codeword* codewords, unsigned char* matrix);
 
 }  // namespace pcd
