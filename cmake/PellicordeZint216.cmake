@@ -1,0 +1,56 @@
+# zint 2.16, the peer of the fewest-codeword encoding, built from its source
+# tarball into this build tree (ExternalProject): the static library only,
+# without PNG, Qt, the GS1 syntax engine or the front end. It exports the
+# same symbols as Debian's zint 2.11, so a program links one or the other,
+# never both. Included by the areas that use it.
+#
+#   PELLICORDE_ZINT216_TARBALL  path of zint-2.16.0.9-src.tar.gz (cache);
+#                               empty or missing: no zint 2.16, and its
+#                               comparisons are skipped
+# Defines, when the tarball is there, the imported static library
+# pellicorde_zint216 (with zint.h); users test if(TARGET pellicorde_zint216).
+include_guard(GLOBAL)
+
+set(_pellicorde_zint216_default "")
+foreach(_candidate
+    "${PROJECT_SOURCE_DIR}/../shared/peers/zint-2.16.0.9-src.tar.gz"
+    "${PROJECT_SOURCE_DIR}/../../shared/peers/zint-2.16.0.9-src.tar.gz")
+  if(NOT _pellicorde_zint216_default AND EXISTS "${_candidate}")
+    get_filename_component(_pellicorde_zint216_default "${_candidate}" ABSOLUTE)
+  endif()
+endforeach()
+set(PELLICORDE_ZINT216_TARBALL "${_pellicorde_zint216_default}" CACHE FILEPATH
+    "Source tarball of zint 2.16 for the fewest-codeword comparisons (empty: skip them)")
+
+if(NOT PELLICORDE_ZINT216_TARBALL OR NOT EXISTS "${PELLICORDE_ZINT216_TARBALL}")
+  message(STATUS "zint 2.16: no source tarball (PELLICORDE_ZINT216_TARBALL='${PELLICORDE_ZINT216_TARBALL}'); its comparisons are skipped")
+  return()
+endif()
+
+include(ExternalProject)
+set(_pellicorde_zint216_prefix "${CMAKE_BINARY_DIR}/zint216")
+set(_pellicorde_zint216_lib "${_pellicorde_zint216_prefix}/install/lib/libzint.a")
+ExternalProject_Add(pellicorde_zint216_build
+  URL "${PELLICORDE_ZINT216_TARBALL}"
+  DOWNLOAD_EXTRACT_TIMESTAMP TRUE
+  PREFIX "${_pellicorde_zint216_prefix}"
+  INSTALL_DIR "${_pellicorde_zint216_prefix}/install"
+  CMAKE_ARGS
+    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
+    -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+    -DCMAKE_INSTALL_LIBDIR=lib
+    -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+    -DZINT_SHARED=OFF -DZINT_STATIC=ON -DZINT_FRONTEND=OFF -DZINT_USE_PNG=OFF
+    -DZINT_USE_QT=OFF -DZINT_USE_GS1SE=OFF -DZINT_UNINSTALL=OFF
+  BUILD_BYPRODUCTS "${_pellicorde_zint216_lib}")
+
+file(MAKE_DIRECTORY "${_pellicorde_zint216_prefix}/install/include")
+add_library(pellicorde_zint216 STATIC IMPORTED GLOBAL)
+set_target_properties(pellicorde_zint216 PROPERTIES
+  IMPORTED_LOCATION "${_pellicorde_zint216_lib}"
+  INTERFACE_INCLUDE_DIRECTORIES "${_pellicorde_zint216_prefix}/install/include"
+  INTERFACE_LINK_LIBRARIES m)
+add_dependencies(pellicorde_zint216 pellicorde_zint216_build)
+
+message(STATUS "zint 2.16: built from ${PELLICORDE_ZINT216_TARBALL}")

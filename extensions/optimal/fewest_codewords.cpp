@@ -1,0 +1,480 @@
+// A shortest path over input positions. A cost is a pair, compared first by
+// its first part: text values (half codewords: a text value costs 1, every
+// other codeword 2), then the number of latches between compactions, so
+// that of the shortest streams one with the fewest runs wins. Both parts
+// live in one integer, the values scaled by kValue.
+//
+// States at a position (before its byte):
+//   text, per sub-mode and parity of the values written so far in the run
+//     (8 states). The parity matters beyond the half codeword it may cost:
+//     913 needs an even count, and the pad that evens it in Punctuation is
+//     the latch to Alpha, so an even count can be worth one value more;
+//   byte compaction, per start offset mod 6: the run's bytes cost 2 each,
+//     the sixth of a group 0;
+//   numeric compaction, per start offset mod 44: a group of k digits costs
+//     k / 3 + 1 codewords, so the 1st, 3rd, 6th, ... 42nd digit of a group
+//     cost 2 and the others nothing.
+// Runs with the same grouping phase have the same future, so one cost per
+// phase is exact. Work per byte is bounded (8 + 6 + 44 states), and the
+// predecessor records hold one entry per position and state kind.
+#include "fewest_codewords.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "text_latches.h"
+
+namespace pcd {
+namespace {
+
+using textlatch::kAlpha;
+using textlatch::kLatches;
+using textlatch::kLower;
+using textlatch::kMixed;
+using textlatch::kPunct;
+
+// A text value; a codeword is two. Inputs have at most 5420 bytes, so fewer
+// runs than kValue, and the largest cost stays far below kInf.
+constexpr std::int32_t kValue = 1 << 13;
+constexpr std::int32_t kCodeword = 2 * kValue;
+constexpr std::int32_t kModeLatch = kCodeword + 1;  // 900, 901, 902, 924: one more run
+constexpr std::int32_t kInf = 1 << 30;
+constexpr std::int32_t kLive = kInf / 2;  // below: a reachable state
+static_assert(2 * kMaxTextLength * 2 * kCodeword < kLive, "costs of the longest input fit");
+constexpr std::int32_t kNumericGroup = 44;
+constexpr std::int32_t kByteGroup = 6;
+
+// What a byte is to text compaction: its sub-modes (bit 1 << sub-mode), its
+// value there (one value serves them all: letters and space have theirs, the
+// shared characters the same index in Mixed and Punctuation), and whether a
+// shift can send it.
+struct CharInfo {
+    std::uint8_t subModes;
+    std::uint8_t value;
+    bool punct;  // in Punctuation: shifted from Alpha, Lower and Mixed
+    bool upper;  // A-Z: shifted from Lower
+    bool digit;
+};
+
+struct CharTable {
+    CharInfo info[256];
+};
+
+CharTable BuildCharTable() {
+    CharTable table{};
+    for (int b = 0; b < 256; ++b) {
+        const unsigned char byte = static_cast<unsigned char>(b);
+        const std::int32_t word = ClassifyTextChar(&byte, 1, 0);
+        CharInfo& c = table.info[b];
+        c.subModes = static_cast<std::uint8_t>(((word & TC_ALPHA) ? 1 << kAlpha : 0) |
+                                               ((word & TC_LOWER) ? 1 << kLower : 0) |
+                                               ((word & TC_MIXED) ? 1 << kMixed : 0) |
+                                               ((word & TC_PUNCT) ? 1 << kPunct : 0));
+        c.value = static_cast<std::uint8_t>(word & 0xFF);
+        c.punct = (word & TC_PUNCT) != 0;
+        c.upper = (word & TC_ALPHA) != 0 && (word & TC_LOWER) == 0;
+        c.digit = b >= '0' && b <= '9';
+    }
+    return table;
+}
+
+const CharTable& Chars() {
+    static const CharTable table = BuildCharTable();
+    return table;
+}
+
+// Numeric cost of the m-th digit (from 0) of a run, m taken mod 44.
+constexpr std::int32_t NumericDigitCost(std::int32_t m) {
+    return (m == 0 || ((m + 1) % 3 == 0 && m + 1 <= 42)) ? kCodeword : 0;
+}
+
+// kNumericStep[c + 44 - i % 44] is the cost of digit i to a numeric run that
+// began at an offset c mod 44: NumericDigitCost((i - c) mod 44), laid out so
+// that one digit reads 44 consecutive entries.
+struct NumericSteps {
+    std::int32_t cost[2 * kNumericGroup];
+};
+
+constexpr NumericSteps BuildNumericSteps() {
+    NumericSteps steps{};
+    for (std::int32_t j = 0; j < 2 * kNumericGroup; ++j) {
+        steps.cost[j] = NumericDigitCost((kNumericGroup - j % kNumericGroup) % kNumericGroup);
+    }
+    return steps;
+}
+
+constexpr NumericSteps kNumericSteps = BuildNumericSteps();
+
+static_assert(
+    [] {
+        std::int32_t sum = 0;
+        for (std::int32_t m = 0; m < kNumericGroup; ++m) sum += NumericDigitCost(m);
+        return sum;
+    }() == 15 * kCodeword,
+    "a full numeric group costs 15 codewords");
+
+// Text states: sub-mode * 2 + parity of the values so far.
+constexpr int TextState(int sub, int parity) { return sub * 2 + parity; }
+
+// How a text state was reached: the operation on the byte before it.
+enum TextOp : std::uint8_t {
+    kOpChar = 0,   // latch (possibly none) to the sub-mode, then the value
+    kOpShift = 1,  // latch, then shift (29 Punctuation, or 27 Alpha in Lower) and the value
+    kOpByte = 2,   // latch, then 913 and the byte (29 first when the value count is odd)
+    kOpEnter = 3,  // 900 after a byte or numeric run ending here (Alpha, even)
+};
+
+// A text record: the source state (before the latch) and the operation.
+constexpr std::uint8_t TextRecord(int source, TextOp op) {
+    return static_cast<std::uint8_t>(source | (op << 3));
+}
+
+// Where a run or state came from: a text state 0..7, or a run of bytes or
+// digits that began at `start`.
+enum From : std::uint8_t { kFromBytes = 8, kFromDigits = 9, kFromNone = 10 };
+
+struct Link {
+    std::uint8_t from;   // text state, kFromBytes or kFromDigits
+    std::int32_t start;  // start of that run (byte and digit runs)
+};
+
+// Predecessor records of one position.
+struct Position {
+    std::uint8_t text[8];  // per text state: TextRecord
+    Link textEnter;        // the run a 900 here closes (Alpha even is kOpEnter)
+    Link byteEntry;        // what the byte run starting here follows
+    Link digitEntry;       // what the numeric run starting here follows
+};
+
+struct Search {
+    std::int32_t cost = 0;
+    Link end{kFromNone, 0};  // the state at the end of the input
+};
+
+// The forward pass. With `records` null only the cost is worked out.
+Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) {
+    const CharTable& chars = Chars();
+    std::int32_t text[8] = {0, kInf, kInf, kInf, kInf, kInf, kInf, kInf};
+    // Byte runs: cost - 2 * position, per start offset mod 6.
+    std::int32_t byteRel[kByteGroup];
+    std::int32_t byteStart[kByteGroup];
+    // Numeric runs: cost, per start offset mod 44.
+    alignas(16) std::int32_t digits[kNumericGroup];
+    std::int32_t digitStart[kNumericGroup];
+    std::fill(byteRel, byteRel + kByteGroup, kInf);
+    std::fill(digits, digits + kNumericGroup, kInf);
+    bool digitsLive = false;
+
+    Search result;
+    for (std::int32_t i = 0;; ++i) {
+        // Cheapest byte and numeric runs reaching i.
+        std::int32_t minBytes = kInf;
+        std::int32_t bytePhase = 0;
+        for (std::int32_t c = 0; c < kByteGroup; ++c) {
+            if (byteRel[c] < minBytes) {
+                minBytes = byteRel[c];
+                bytePhase = c;
+            }
+        }
+        minBytes = minBytes < kLive ? minBytes + kCodeword * i : kInf;
+        std::int32_t minDigits = kInf;
+        if (digitsLive) {
+            for (std::int32_t c = 0; c < kNumericGroup; ++c) minDigits = std::min(minDigits, digits[c]);
+        }
+        auto digitPhase = [&] {
+            return static_cast<std::int32_t>(std::find(digits, digits + kNumericGroup, minDigits) -
+                                             digits);
+        };
+
+        // 900 back to text.
+        {
+            const bool fromDigits = minDigits <= minBytes;
+            const std::int32_t enter = (fromDigits ? minDigits : minBytes) + kModeLatch;
+            if (enter < text[0]) {
+                text[0] = enter;
+                if (records) {
+                    records[i].text[0] = TextRecord(0, kOpEnter);
+                    records[i].textEnter = fromDigits ? Link{kFromDigits, digitStart[digitPhase()]}
+                                                      : Link{kFromBytes, byteStart[bytePhase]};
+                }
+            }
+        }
+
+        // Leaving text costs the pad value when the count is odd.
+        std::int32_t leaveText = kInf;
+        std::uint8_t leaveState = 0;
+        for (int t = 0; t < 8; ++t) {
+            const std::int32_t v = text[t] + (t & 1) * kValue;
+            if (v < leaveText) {
+                leaveText = v;
+                leaveState = static_cast<std::uint8_t>(t);
+            }
+        }
+
+        if (i == n) {
+            result.cost = leaveText;
+            result.end = Link{leaveState, 0};
+            if (minDigits < result.cost) {
+                result.cost = minDigits;
+                result.end = Link{kFromDigits, digitStart[digitPhase()]};
+            }
+            if (minBytes < result.cost) {
+                result.cost = minBytes;
+                result.end = Link{kFromBytes, byteStart[bytePhase]};
+            }
+            return result;
+        }
+
+        const CharInfo& ch = chars.info[bytes[i]];
+
+        // Latch to numeric compaction (digits only).
+        if (ch.digit) {
+            const bool fromText = leaveText <= minBytes;
+            const std::int32_t enter = (fromText ? leaveText : minBytes) + kModeLatch;
+            const std::int32_t c = i % kNumericGroup;
+            if (enter < digits[c]) {
+                digits[c] = enter;
+                digitStart[c] = i;
+                digitsLive = true;
+                if (records) {
+                    records[i].digitEntry = fromText ? Link{leaveState, 0}
+                                                     : Link{kFromBytes, byteStart[bytePhase]};
+                }
+            }
+        }
+        // Latch to byte compaction.
+        {
+            const bool fromText = leaveText <= minDigits;
+            const std::int32_t enter = (fromText ? leaveText : minDigits) + kModeLatch;
+            const std::int32_t c = i % kByteGroup;
+            if (enter - kCodeword * i < byteRel[c]) {
+                if (records) {
+                    records[i].byteEntry = fromText ? Link{leaveState, 0}
+                                                    : Link{kFromDigits, digitStart[digitPhase()]};
+                }
+                byteRel[c] = enter - kCodeword * i;
+                byteStart[c] = i;
+            }
+        }
+
+        // The byte itself, in text: latch (closure over the sub-modes), then
+        // the value, a shift or 913.
+        std::int32_t next[8];
+        for (int to = 0; to < 4; ++to) {
+            // Cheapest arrival in `to` with each parity, and from where.
+            std::int32_t base[2];
+            int from[2];
+            for (int p = 0; p < 2; ++p) {
+                base[p] = text[TextState(to, p)];
+                from[p] = TextState(to, p);
+                for (int sub = 0; sub < 4; ++sub) {
+                    const std::int32_t length = kLatches[sub][to].length;
+                    const int source = TextState(sub, p ^ (length & 1));
+                    const std::int32_t v = text[source] + length * kValue;
+                    if (v < base[p]) {
+                        base[p] = v;
+                        from[p] = source;
+                    }
+                }
+            }
+            const bool inSub = (ch.subModes & (1 << to)) != 0;
+            const bool shift = (ch.punct && to != kPunct) || (ch.upper && to == kLower);
+            for (int p = 0; p < 2; ++p) {
+                std::int32_t best = kInf;
+                std::uint8_t record = TextRecord(0, kOpChar);
+                auto consider = [&](std::int32_t cost, int source, TextOp op) {
+                    if (cost < best) {
+                        best = cost;
+                        record = TextRecord(source, op);
+                    }
+                };
+                if (inSub) consider(base[p ^ 1] + kValue, from[p ^ 1], kOpChar);
+                if (shift) consider(base[p] + 2 * kValue, from[p], kOpShift);
+                if (p == 0) {
+                    consider(base[0] + 4 * kValue, from[0], kOpByte);
+                    // In Punctuation the pad would be the latch to Alpha: that
+                    // case is Alpha's own.
+                    if (to != kPunct) consider(base[1] + 5 * kValue, from[1], kOpByte);
+                }
+                next[TextState(to, p)] = best < kLive ? best : kInf;
+                if (records) records[i + 1].text[TextState(to, p)] = record;
+            }
+        }
+        std::copy(next, next + 8, text);
+
+        // In byte compaction: the sixth byte of a group is free.
+        byteRel[(i + 1) % kByteGroup] -= kCodeword;
+        // In numeric compaction.
+        if (digitsLive) {
+            if (ch.digit) {
+                const std::int32_t* step = kNumericSteps.cost + kNumericGroup - i % kNumericGroup;
+                for (std::int32_t c = 0; c < kNumericGroup; ++c) digits[c] += step[c];
+            } else {
+                std::fill(digits, digits + kNumericGroup, kInf);
+                digitsLive = false;
+            }
+        }
+    }
+}
+
+// Per-position choices of the path, for the text runs: source sub-mode,
+// operation and the sub-mode after the byte.
+struct TextStep {
+    std::uint8_t from;
+    std::uint8_t op;
+    std::uint8_t to;
+};
+
+// Collects values two by two into codewords.
+class TextWriter {
+public:
+    explicit TextWriter(CodewordSink* sink) : sink_(sink) {}
+    void Value(std::int32_t v) {
+        if (pending_ < 0) {
+            pending_ = v;
+        } else {
+            Put(sink_, 30 * pending_ + v);
+            pending_ = -1;
+        }
+    }
+    void Values(const textlatch::Latch& latch) {
+        for (std::int32_t k = 0; k < latch.length; ++k) Value(latch.values[k]);
+    }
+    void Byte(unsigned char b) {
+        if (pending_ >= 0) Value(TV_SHIFT_PUNCT);  // the pad before 913
+        Put(sink_, CW_SHIFT_BYTE);
+        Put(sink_, b);
+    }
+    void Finish() {
+        if (pending_ >= 0) Value(TV_PUNCT_LATCH_ALPHA);
+    }
+
+private:
+    CodewordSink* sink_;
+    std::int32_t pending_ = -1;
+};
+
+void WriteTextRun(CodewordSink* sink, const unsigned char* bytes, const TextStep* steps,
+                  std::int32_t start, std::int32_t end) {
+    const CharTable& chars = Chars();
+    TextWriter writer(sink);
+    for (std::int32_t p = start; p < end; ++p) {
+        const TextStep& step = steps[p];
+        writer.Values(kLatches[step.from][step.to]);
+        const CharInfo& ch = chars.info[bytes[p]];
+        switch (step.op) {
+            case kOpChar:
+                writer.Value(ch.value);
+                break;
+            case kOpShift:
+                writer.Value(ch.punct && step.to != kPunct ? TV_SHIFT_PUNCT : TV_SHIFT_ALPHA);
+                writer.Value(ch.value);
+                break;
+            default:
+                writer.Byte(bytes[p]);
+                break;
+        }
+    }
+    writer.Finish();
+}
+
+void WriteByteRun(CodewordSink* sink, const unsigned char* bytes, std::int32_t length) {
+    Put(sink, length % kByteGroup == 0 ? CW_LATCH_BYTE_6 : CW_LATCH_BYTE);
+    std::int32_t p = 0;
+    for (; p + kByteGroup <= length; p += kByteGroup) {
+        CompactByteGroupTo(sink->slots + sink->next, bytes + p);
+        sink->next += 5;
+    }
+    for (; p < length; ++p) Put(sink, bytes[p]);
+}
+
+void WriteDigitRun(CodewordSink* sink, const unsigned char* digits, std::int32_t length) {
+    Put(sink, CW_LATCH_NUMERIC);
+    for (std::int32_t p = 0; p < length; p += kNumericGroup) {
+        const std::int32_t k = std::min(kNumericGroup, length - p);
+        CompactNumericGroupTo(sink->slots + sink->next, digits + p, k);
+        sink->next += k / 3 + 1;
+    }
+}
+
+}  // namespace
+
+std::int32_t CountFewestCodewords(const unsigned char* bytes, std::int32_t length) {
+    return RunSearch(bytes, length, nullptr).cost / kCodeword;
+}
+
+bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, CodewordSink* sink,
+                          SegmentList* runs) {
+    if (runs) runs->count = 0;
+    std::unique_ptr<Position[]> records(new (std::nothrow) Position[length + 1]);
+    std::unique_ptr<TextStep[]> steps(new (std::nothrow) TextStep[length + 1]);
+    if (!records || !steps) return false;
+    const Search search = RunSearch(bytes, length, records.get());
+
+    // Back from the end: the runs, last first, and the text steps.
+    struct Run {
+        char kind;
+        std::int32_t start, end;
+    };
+    std::unique_ptr<Run[]> reversed(new (std::nothrow) Run[length + 1]);
+    if (!reversed) return false;
+    std::int32_t runCount = 0;
+    Link at = search.end;
+    std::int32_t pos = length;
+    for (;;) {
+        if (at.from < kFromBytes) {
+            int state = at.from;
+            const std::int32_t end = pos;
+            Link before{kFromNone, 0};
+            while (pos > 0) {
+                const std::uint8_t r = records[pos].text[state];
+                const int op = r >> 3;
+                if (op == kOpEnter) {
+                    before = records[pos].textEnter;
+                    break;
+                }
+                const int source = r & 7;
+                steps[pos - 1] = TextStep{static_cast<std::uint8_t>(source >> 1),
+                                          static_cast<std::uint8_t>(op),
+                                          static_cast<std::uint8_t>(state >> 1)};
+                state = source;
+                --pos;
+            }
+            if (pos < end) reversed[runCount++] = Run{'T', pos, end};
+            if (before.from == kFromNone) break;
+            at = before;
+        } else {
+            const bool isBytes = at.from == kFromBytes;
+            reversed[runCount++] = Run{isBytes ? 'B' : 'N', at.start, pos};
+            const Link before = isBytes ? records[at.start].byteEntry : records[at.start].digitEntry;
+            pos = at.start;
+            at = before;
+        }
+    }
+
+    if (runs) {
+        for (std::int32_t r = runCount - 1; r >= 0; --r) {
+            AppendSegment(runs, reversed[r].kind, reversed[r].start, reversed[r].end);
+        }
+    }
+    if (!Reserve(sink, search.cost / kCodeword)) return true;
+    for (std::int32_t r = runCount - 1; r >= 0; --r) {
+        const Run& run = reversed[r];
+        switch (run.kind) {
+            case 'T':
+                if (r != runCount - 1) Put(sink, CW_LATCH_TEXT);
+                WriteTextRun(sink, bytes, steps.get(), run.start, run.end);
+                break;
+            case 'B':
+                WriteByteRun(sink, bytes + run.start, run.end - run.start);
+                break;
+            default:
+                WriteDigitRun(sink, bytes + run.start, run.end - run.start);
+                break;
+        }
+    }
+    return true;
+}
+
+}  // namespace pcd
