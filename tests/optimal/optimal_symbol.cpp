@@ -5,27 +5,42 @@
 
 namespace optimal_test {
 
-BuiltMatrix BuildFewestCodewordSymbol(const std::string& input) {
+BuiltMatrix BuildSymbol(const std::string& input, const SymbolWishes& wishes) {
     BuiltMatrix out;
-    std::vector<pcd::Codeword> cw(pcd::kMaxSymbolCodewords, 0);
-    pcd::CodewordSink sink = pcd::MakeSink(cw.data(), 1, pcd::kMaxDataCodewords);
-    if (!pcd::WriteFewestCodewords(reinterpret_cast<const unsigned char*>(input.data()),
-                                   static_cast<std::int32_t>(input.size()), &sink, nullptr) ||
-        sink.overflow) {
-        return out;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+    const auto length = static_cast<std::int32_t>(input.size());
+    pcd::Codeword cw[pcd::kMaxSymbolCodewords];
+    pcd::CodewordSink sink = pcd::MakeSink(cw, 1, pcd::kMaxDataCodewords);
+    if (wishes.fewestCodewords) {
+        if (!pcd::WriteFewestCodewords(bytes, length, &sink, nullptr)) return out;
+    } else {
+        pcd::SegmentList list;
+        pcd::InitSegmentList(&list);
+        pcd::SegmentBytes(bytes, length, &list);
+        pcd::EmitSegmentList(&sink, bytes, &list);
+        pcd::FreeSegmentList(&list);
     }
+    if (sink.overflow) return out;
     const std::int32_t n = sink.next;
     pcd::ShapeChoice shape{0, 0, 0, 0, 0.5f, 3.0f, 0, 0};
+    if (wishes.level >= 0) {
+        shape.wishes |= pcd::SHAPE_LEVEL;
+        shape.eccLevel = wishes.level;
+    }
+    if (wishes.columns > 0) {
+        shape.wishes |= pcd::SHAPE_COLUMNS;
+        shape.columnCount = wishes.columns;
+    }
     pcd::ChooseLevelAndShape(&shape, n);
     for (std::int32_t k = 0; k < shape.padCount; ++k) cw[n + k] = pcd::CW_PAD;
     const std::int32_t data = n + shape.padCount;
     cw[0] = data;
-    pcd::ComputeEccCodewords(cw.data(), data, shape.eccLevel, cw.data() + data);
+    pcd::ComputeEccCodewords(cw, data, shape.eccLevel, cw + data);
     const pcd::MatrixShape m{shape.rowCount, shape.columnCount, shape.eccLevel,
                              pcd::RowLayout::Full, false};
     out.moduleColumns = pcd::ModuleColumns(shape.columnCount, pcd::RowLayout::Full);
     out.matrix.assign(static_cast<std::size_t>(pcd::MatrixRowBytes(out.moduleColumns)) * shape.rowCount, 0);
-    pcd::LayOutMatrix(m, cw.data(), out.matrix.data());
+    pcd::LayOutMatrix(m, cw, out.matrix.data());
     out.ok = true;
     out.dataCodewords = n;
     out.rows = shape.rowCount;

@@ -1,6 +1,6 @@
-// A whole symbol from the fewest-codeword stream, through the kernels as
-// the C interface puts it together: length descriptor, level and shape for
-// the default wishes, pads, error correction, full rows.
+// A whole symbol through the kernels, as the C interface puts it together:
+// the data codeword stream (fewest-codeword or the default segmentation),
+// length descriptor, level and shape, pads, error correction, full rows.
 #ifndef PELLICORDE_TESTS_OPTIMAL_SYMBOL_H
 #define PELLICORDE_TESTS_OPTIMAL_SYMBOL_H
 
@@ -11,13 +11,23 @@
 namespace optimal_test {
 
 struct BuiltMatrix {
-    bool ok = false;  // false: the stream does not fit a symbol
+    bool ok = false;        // false: the stream does not fit a symbol
     int dataCodewords = 0;  // length descriptor included, pads excluded
     int rows = 0, columns = 0, level = 0, moduleColumns = 0;
     std::vector<unsigned char> matrix;  // rows x row bytes
 };
 
-BuiltMatrix BuildFewestCodewordSymbol(const std::string& input);
+struct SymbolWishes {
+    bool fewestCodewords = true;  // false: the default segmentation
+    int level = -1;               // -1: chosen from the data
+    int columns = 0;              // 0: from the aspect ratio
+};
+
+BuiltMatrix BuildSymbol(const std::string& input, const SymbolWishes& wishes);
+
+inline BuiltMatrix BuildFewestCodewordSymbol(const std::string& input) {
+    return BuildSymbol(input, SymbolWishes{});
+}
 
 }  // namespace optimal_test
 
