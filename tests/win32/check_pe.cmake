@@ -1,11 +1,14 @@
 # Checks a PE file built by the cross toolchain with objdump -p:
 #   cmake -DOBJDUMP=<objdump> -DFILE=<dll or exe> -DARCH=<i686|x86_64>
-#         [-DTABLE=<exports.table>] -P check_pe.cmake
+#         [-DTABLE=<exports.table>] [-DALLOWED_IMPORTS=<file>] -P check_pe.cmake
 # - it is a PE32 file for x86 (i686) or a PE32+ file for x86-64 (x86_64);
 # - it imports only DLLs that every Windows installation has (so the
 #   compiler's runtime was linked in statically);
 # - with TABLE: its export table holds exactly the table's dll rows with
-#   their ordinals, ordinals numbered from 1 without gaps.
+#   their ordinals, ordinals numbered from 1 without gaps;
+# - with ALLOWED_IMPORTS: every function it imports is listed in that file
+#   (lines "<DLL> <function> <minimum Windows version>"), and every listed
+#   version is Windows XP SP3 or older. Imports by ordinal are refused.
 cmake_minimum_required(VERSION 3.20)
 
 execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
@@ -39,6 +42,56 @@ foreach(line IN LISTS import_lines)
   endif()
 endforeach()
 message(STATUS "${FILE} imports: ${imports}")
+
+if(DEFINED ALLOWED_IMPORTS)
+  # The versions a listed function may need, oldest first; XPSP3 is the last.
+  set(old_enough 95 NT4 98 ME 2000 XP XPSP1 XPSP2 XPSP3)
+  file(STRINGS "${ALLOWED_IMPORTS}" lines)
+  set(allowed "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([A-Za-z0-9_.]+)[ \t]+([A-Za-z0-9_]+)[ \t]+([A-Za-z0-9]+)$")
+      message(FATAL_ERROR "${ALLOWED_IMPORTS}: '${line}' is not '<DLL> <function> <version>'")
+    endif()
+    if(NOT CMAKE_MATCH_3 IN_LIST old_enough)
+      string(APPEND problems "\n  ${ALLOWED_IMPORTS}: ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} needs Windows ${CMAKE_MATCH_3}; allowed: ${old_enough}")
+    endif()
+    string(TOLOWER "${CMAKE_MATCH_1}" dll)
+    list(APPEND allowed "${dll}:${CMAKE_MATCH_2}")
+  endforeach()
+
+  # "DLL Name: X" starts a block of "\t<vma>\t <hint>  <name>" lines; an
+  # import by ordinal has no name.
+  string(REPLACE "\n" ";" dump_lines "${dump}")
+  set(dll "")
+  set(count 0)
+  foreach(line IN LISTS dump_lines)
+    if(line MATCHES "DLL Name: *([^ \t]+)")
+      string(TOLOWER "${CMAKE_MATCH_1}" dll)
+    elseif(dll STREQUAL "")
+      continue()
+    elseif(line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([A-Za-z_][A-Za-z0-9_@]*)$")
+      math(EXPR count "${count} + 1")
+      if(NOT "${dll}:${CMAKE_MATCH_1}" IN_LIST allowed)
+        string(APPEND problems "\n  imports ${dll} ${CMAKE_MATCH_1}, not in ${ALLOWED_IMPORTS}")
+      endif()
+    elseif(line MATCHES "^\t[0-9a-f]+\t +<none> +([0-9a-fA-F]+)")
+      string(APPEND problems "\n  imports ordinal ${CMAKE_MATCH_1} of ${dll}")
+    elseif(line MATCHES "^ *$" OR line MATCHES "vma: +Hint")
+      continue()
+    else()
+      set(dll "")
+    endif()
+  endforeach()
+  if(count EQUAL 0)
+    string(APPEND problems "\n  no imported function found (objdump output not understood)")
+  endif()
+  message(STATUS "${FILE}: ${count} imported functions, all in ${ALLOWED_IMPORTS}")
+endif()
 
 if(DEFINED TABLE)
   include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PellicordeExports.cmake)

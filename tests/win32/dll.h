@@ -54,10 +54,16 @@ HBITMAP CallMakeEx(const char* calibrationFile, const Request& r);
 int CallPrt(HDC hdc, int x, int y, const char* calibrationFile, const Request& r);
 int CallTest(void* cdc);
 
-// Calls fn with the given 32-bit arguments through a bare call instruction
-// and returns how many bytes of arguments the callee removed from the stack;
-// *result receives EAX.
-int CallCountingPops(FARPROC fn, int argCount, const DWORD* args, DWORD* result);
+// Calls fn with count machine-word arguments, words[0] first, through a bare
+// call instruction laid out as the architecture's standard Windows caller
+// lays it out, and returns how many bytes of arguments the callee removed
+// from the stack; *result receives the return register. One implementation
+// per architecture: call_words_i686.cpp, call_words_x86_64.cpp.
+int CallWithWords(FARPROC fn, int count, const UINT_PTR* words, UINT_PTR* result);
+
+// What the callee removes per argument: 4 bytes on x86 (__stdcall), none on
+// x86-64 (the caller owns its argument area).
+constexpr int kCalleeRemovesPerArgument = sizeof(void*) == 4 ? 4 : 0;
 
 }  // namespace wintest
 

@@ -1,9 +1,11 @@
 // The Windows test program: loads Pellicorde.dll with LoadLibraryA and runs
 // every registered case against it.
 //   pellicorde_win32_test.exe <path of Pellicorde.dll> [name filter]
+//   pellicorde_win32_test.exe <path of Pellicorde.dll> --dump-bitmaps <file>
 // Works in a scratch directory under %TEMP%, where standard output goes too;
 // the library's fixed test calibration file is saved first and put back
 // afterwards.
+#include "bitmap_dump.h"
 #include "check.h"
 #include "dll.h"
 #include "surface.h"
@@ -28,6 +30,15 @@ int main(int argc, char** argv) {
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
+    }
+
+    if (filter != nullptr && std::string(filter) == "--dump-bitmaps") {
+        if (argc < 4) {
+            std::fprintf(stderr, "--dump-bitmaps needs a file\n");
+            return 2;
+        }
+        std::freopen("NUL", "wb", stdout);  // the segment trace is not wanted here
+        return wintest::DumpBitmaps(argv[3]);
     }
 
     char temp[MAX_PATH];

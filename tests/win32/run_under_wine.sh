@@ -3,6 +3,9 @@
 #   run_under_wine.sh <program.exe> [argument...]
 # Arguments that are absolute paths of existing files or directories are
 # handed to the program as Windows paths. Environment:
+#   PELLICORDE_WINEARCH    win32 or win64: the architecture of the prefix
+#                          (default win32; with wine64 installed a prefix
+#                          would otherwise be 64-bit)
 #   PELLICORDE_WINE        the wine program (default: wine on PATH)
 #   PELLICORDE_WINE_PATH   a directory to add to the program's DLL search path
 #   PELLICORDE_WINE_BOOT_TIMEOUT  seconds allowed for wineboot (default 180)
@@ -22,7 +25,11 @@ shift
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/pellicorde-wine.XXXXXX") || exit 1
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
-export WINEARCH=win32
+case ${PELLICORDE_WINEARCH:-win32} in
+    win32|win64) export WINEARCH=${PELLICORDE_WINEARCH:-win32} ;;
+    *) echo "run_under_wine: PELLICORDE_WINEARCH is '$PELLICORDE_WINEARCH', expected win32 or win64" >&2
+       exit 1 ;;
+esac
 # No Mono or Gecko download prompts in an unattended prefix.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 unset DISPLAY WAYLAND_DISPLAY

@@ -4,6 +4,7 @@
 #include "dll.h"
 #include "surface.h"
 
+#include <cstddef>
 #include <string>
 
 using namespace wintest;
@@ -61,7 +62,10 @@ struct ForeignCdc {
     HDC m_hDC;
     HDC m_hAttribDC;
 };
-static_assert(sizeof(ForeignCdc) == 12, "vptr and two handles");
+// The framework's layout on either architecture: three pointer-sized words.
+static_assert(offsetof(ForeignCdc, m_hDC) == sizeof(void*), "handle after the vtable pointer");
+static_assert(offsetof(ForeignCdc, m_hAttribDC) == 2 * sizeof(void*), "attribute handle last");
+static_assert(sizeof(ForeignCdc) == 3 * sizeof(void*), "vtable pointer and two handles");
 
 }  // namespace
 
