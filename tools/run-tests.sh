@@ -1,10 +1,10 @@
 #!/bin/sh
-# Builds everything and runs every test: the Linux suite, the Windows DLL's
-# suite under Wine, a short benchmark report, the sanitizer builds and the
+# Builds everything and runs every test: the Linux suite, the Windows DLLs'
+# suites under Wine, a short benchmark report, the sanitizer builds and the
 # fuzz targets. Needs what tools/install-test-deps.sh installs.
 #   PELLICORDE_FUZZ_SECONDS  time per fuzz target (default 60)
 #   PELLICORDE_SKIP          space-separated stages to skip:
-#                            linux win32 bench sanitizers fuzz
+#                            linux windows bench sanitizers fuzz
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -21,8 +21,8 @@ if stage linux; then
     cmake --build build/ci-linux -j "$jobs"
     ctest --test-dir build/ci-linux --output-on-failure -j "$jobs"
 fi
-if stage win32; then
-    tools/run-win32-tests.sh
+if stage windows; then
+    tools/run-windows-tests.sh
 fi
 if stage bench; then
     bench/report.sh --short build/ci-linux
