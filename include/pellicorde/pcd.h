@@ -128,8 +128,9 @@ typedef void (*pcd_trace_fn)(void* context, const char* line, size_t length);
 
 typedef struct pcd_options {
     /* sizeof(pcd_options) of the header the caller was built with; set by
-     * pcd_options_init. Fields beyond it keep their defaults, so programs
-     * built against an older header keep working. */
+     * pcd_options_init. A size the library does not know gives
+     * PCD_ERR_ARGUMENT rather than a misread record; later versions accept
+     * the sizes of earlier headers, their newer fields taking defaults. */
     size_t size;
 
     /* Shape and level wishes. The symbol holds the data whatever they say:

@@ -1,0 +1,32 @@
+// How the extensions report a refusal: a status of the C interface and the
+// one-line message that names the value and the limit.
+#ifndef PELLICORDE_EXTENSIONS_FAILURE_H
+#define PELLICORDE_EXTENSIONS_FAILURE_H
+
+#include <pellicorde/pcd.h>
+
+#include <string>
+
+namespace pcd {
+
+struct Failure {
+    pcd_status status = PCD_OK;
+    std::string message;
+};
+
+// Sets *failure and returns false, so that a stage can `return Fail(...)`.
+inline bool Fail(Failure* failure, pcd_status status, std::string message) {
+    failure->status = status;
+    failure->message = std::move(message);
+    return false;
+}
+
+// "<what> is not available in this build": for options whose code has not
+// landed in this library yet.
+inline bool Unavailable(Failure* failure, const char* what) {
+    return Fail(failure, PCD_ERR_UNAVAILABLE, std::string(what) + " not available in this build");
+}
+
+}  // namespace pcd
+
+#endif

@@ -1,0 +1,143 @@
+// The C interface's encoding entry points: argument checks, the pipeline,
+// and the result as one block. No exception leaves this file.
+#include <pellicorde/pcd.h>
+
+#include <new>
+#include <vector>
+
+#include "block.h"
+#include "pipeline.h"
+#include "request.h"
+
+namespace {
+
+using pcd::BlockLayout;
+using pcd::BuiltSymbol;
+using pcd::Failure;
+
+const pcd_result kOutOfMemory = {PCD_ERR_MEMORY, "out of memory", 0, nullptr};
+
+pcd_result* OutOfMemory() { return const_cast<pcd_result*>(&kOutOfMemory); }
+
+pcd_result* FailureResult(const Failure& failure) {
+    BlockLayout layout;
+    const std::size_t head = layout.Add(sizeof(pcd_result));
+    const std::size_t message = layout.Add(failure.message.size() + 1);
+    auto* block = static_cast<unsigned char*>(std::malloc(layout.Size()));
+    if (block == nullptr) return OutOfMemory();
+    auto* result = new (block + head) pcd_result;
+    result->status = failure.status;
+    result->message = pcd::PlaceString(block, message, failure.message);
+    result->symbol_count = 0;
+    result->symbols = nullptr;
+    return result;
+}
+
+pcd_result* SymbolsResult(const std::vector<BuiltSymbol>& built) {
+    BlockLayout layout;
+    const std::size_t head = layout.Add(sizeof(pcd_result));
+    const std::size_t message = layout.Add(1);
+    const std::size_t table = layout.Add(sizeof(pcd_symbol) * built.size());
+    std::vector<std::size_t> codewords, matrices;
+    for (const BuiltSymbol& s : built) {
+        codewords.push_back(layout.Add(sizeof(std::int32_t) * s.codewords.size()));
+        matrices.push_back(layout.Add(s.matrix.size()));
+    }
+    auto* block = static_cast<unsigned char*>(std::malloc(layout.Size()));
+    if (block == nullptr) return OutOfMemory();
+
+    auto* result = new (block + head) pcd_result;
+    result->status = PCD_OK;
+    result->message = pcd::PlaceString(block, message, std::string());
+    result->symbol_count = built.size();
+    auto* symbols = reinterpret_cast<pcd_symbol*>(block + table);
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        const BuiltSymbol& s = built[i];
+        auto* out = new (&symbols[i]) pcd_symbol;
+        auto* cw = reinterpret_cast<std::int32_t*>(block + codewords[i]);
+        for (std::size_t k = 0; k < s.codewords.size(); ++k) cw[k] = s.codewords[k];
+        unsigned char* matrix = block + matrices[i];
+        if (!s.matrix.empty()) std::memcpy(matrix, s.matrix.data(), s.matrix.size());
+        out->rows = s.shape.rowCount;
+        out->columns = s.shape.columnCount;
+        out->level = s.shape.eccLevel;
+        out->module_columns = s.moduleColumns;
+        out->row_bytes = s.rowBytes;
+        out->matrix = matrix;
+        out->matrix_bytes = s.matrix.size();
+        out->codewords = cw;
+        out->codeword_count = static_cast<int>(s.codewords.size());
+        out->data_codewords = s.dataCodewords;
+        out->pad_codewords = s.shape.padCount;
+        out->changed = s.changed;
+        out->flags = s.flags;
+        out->input_offset = s.inputOffset;
+        out->input_length = s.inputLength;
+    }
+    result->symbols = built.empty() ? nullptr : symbols;
+    return result;
+}
+
+pcd_result* Encode(const void* data, std::size_t length, const pcd_options* options) {
+    pcd::Request request;
+    Failure failure;
+    std::vector<BuiltSymbol> built;
+    if (!pcd::MakeRequest(data, length, options, &request, &failure) ||
+        !pcd::EncodeRequest(request, &built, &failure))
+        return FailureResult(failure);
+    return SymbolsResult(built);
+}
+
+}  // namespace
+
+extern "C" {
+
+void pcd_options_init(pcd_options* options) {
+    if (options == nullptr) return;
+    *options = pcd_options{};
+    options->size = sizeof(pcd_options);
+    options->level = PCD_LEVEL_AUTO;
+    options->aspect = 0.5f;
+    options->eci = PCD_ECI_NONE;
+}
+
+pcd_result* pcd_encode(const void* data, size_t length, const pcd_options* options) {
+    try {
+        return Encode(data, length, options);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    }
+}
+
+void pcd_result_free(pcd_result* result) {
+    if (result == nullptr || result == &kOutOfMemory) return;
+    std::free(result);
+}
+
+int pcd_module(const pcd_symbol* symbol, int row, int column) {
+    if (symbol == nullptr || row < 0 || row >= symbol->rows || column < 0 ||
+        column >= symbol->module_columns)
+        return -1;
+    const unsigned char byte =
+        symbol->matrix[static_cast<std::size_t>(row) * symbol->row_bytes + column / 8];
+    return (byte >> (7 - column % 8)) & 1;
+}
+
+const char* pcd_status_name(pcd_status status) {
+    switch (status) {
+        case PCD_OK: return "ok";
+        case PCD_ERR_ARGUMENT: return "argument";
+        case PCD_ERR_OPTION: return "option";
+        case PCD_ERR_TOO_LONG: return "too long";
+        case PCD_ERR_CAPACITY: return "capacity";
+        case PCD_ERR_UTF8: return "utf8";
+        case PCD_ERR_UNAVAILABLE: return "unavailable";
+        case PCD_ERR_MEMORY: return "memory";
+        case PCD_ERR_IMAGE_SIZE: return "image size";
+    }
+    return "unknown";
+}
+
+const char* pcd_version(void) { return PCD_VERSION_STRING; }
+
+}  // extern "C"

@@ -1,0 +1,147 @@
+#include "pipeline.h"
+
+#include <algorithm>
+#include <string>
+
+namespace pcd {
+
+namespace {
+
+// Codewords a stream can take at most per input byte, with a margin: a byte
+// shifted into text costs 913, the byte and half a pad value; every segment
+// adds a latch.
+std::size_t CountingRoom(std::size_t prefix, std::size_t length) {
+    return prefix + 4 * length + 16;
+}
+
+// The capacity message: the full count when the input is countable.
+bool CapacityFailure(const Request& request, const std::vector<Codeword>& prefix,
+                     Failure* failure) {
+    std::vector<Codeword> room(CountingRoom(prefix.size(), request.length));
+    std::copy(prefix.begin(), prefix.end(), room.begin());
+    CodewordSink sink = MakeSink(room.data(), static_cast<std::int32_t>(prefix.size()),
+                                 static_cast<std::int32_t>(room.size()));
+    std::string needs = "more than " + std::to_string(kMaxDataCodewords);
+    if (WriteStream(request, request.data, static_cast<std::int32_t>(request.length), &sink,
+                    TraceSink()) &&
+        !sink.overflow)
+        needs = std::to_string(sink.next);
+    return Fail(failure, PCD_ERR_CAPACITY,
+                "input of " + std::to_string(request.length) + " bytes needs " + needs +
+                    " data codewords; a symbol holds " + std::to_string(kMaxDataCodewords));
+}
+
+unsigned ChangedWishes(const pcd_options& o, const ShapeChoice& shape) {
+    unsigned changed = 0;
+    if (o.level != PCD_LEVEL_AUTO && shape.eccLevel != o.level) changed |= PCD_CHANGED_LEVEL;
+    if (o.columns != 0 && shape.columnCount != o.columns) changed |= PCD_CHANGED_COLUMNS;
+    if (o.rows != 0) {
+        if (o.columns != 0 && !o.exact_shape)
+            changed |= PCD_CHANGED_ROWS_IGNORED;
+        else if (shape.rowCount != o.rows)
+            changed |= PCD_CHANGED_ROWS;
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool PlanSingleSymbol(const Request& request, std::vector<SymbolPlan>* plans, Failure* failure) {
+    if (request.length > static_cast<std::size_t>(kMaxTextLength))
+        return Fail(failure, PCD_ERR_TOO_LONG,
+                    "input of " + std::to_string(request.length) +
+                        " bytes is too long; a symbol takes at most " +
+                        std::to_string(kMaxTextLength));
+    SymbolPlan plan;
+    plan.data.push_back(0);  // the length descriptor, known once the shape is
+    AppendPrefix(request, &plan.data);
+
+    Codeword slots[kMaxSymbolCodewords];
+    std::copy(plan.data.begin(), plan.data.end(), slots);
+    CodewordSink sink =
+        MakeSink(slots, static_cast<std::int32_t>(plan.data.size()), kMaxDataCodewords);
+    if (!WriteStream(request, request.data, static_cast<std::int32_t>(request.length), &sink,
+                     request.trace))
+        return Fail(failure, PCD_ERR_MEMORY, "out of memory while encoding");
+    if (sink.overflow) return CapacityFailure(request, plan.data, failure);
+
+    plan.data.assign(slots, slots + sink.next);
+    plan.inputOffset = 0;
+    plan.inputLength = request.length;
+    plans->push_back(std::move(plan));
+    return true;
+}
+
+ShapeChoice ShapeWishes(const pcd_options& o) {
+    ShapeChoice choice{};
+    choice.aspect = o.aspect;
+    choice.rowHeight = 3.0f;
+    if (o.exact_shape) {
+        choice.wishes |= SHAPE_EXACT;
+        choice.rowCount = o.rows;
+        choice.columnCount = o.columns;
+    } else if (o.columns != 0) {
+        // Columns win: given rows are ignored, as in the exports.
+        choice.wishes |= SHAPE_COLUMNS;
+        choice.columnCount = o.columns;
+    } else if (o.rows != 0) {
+        choice.wishes |= SHAPE_ROWS;
+        choice.rowCount = o.rows;
+    }
+    if (o.level != PCD_LEVEL_AUTO) {
+        choice.wishes |= SHAPE_LEVEL;
+        choice.eccLevel = o.level;
+    }
+    return choice;
+}
+
+bool FinishSymbol(const Request& request, const SymbolPlan& plan, BuiltSymbol* symbol,
+                  Failure* failure) {
+    const std::int32_t n = static_cast<std::int32_t>(plan.data.size() + plan.trailer.size());
+    if (n > kMaxDataCodewords)
+        return Fail(failure, PCD_ERR_CAPACITY,
+                    "a symbol of " + std::to_string(n) + " data codewords is too large; a symbol holds " +
+                        std::to_string(kMaxDataCodewords));
+    ShapeChoice shape = ShapeWishes(request.options);
+    ChooseLevelAndShape(&shape, n);
+
+    // Data, pads, trailer, then the error correction over all of them.
+    const std::int32_t dataAndPads = n + shape.padCount;
+    std::vector<Codeword>& cw = symbol->codewords;
+    cw.assign(plan.data.begin(), plan.data.end());
+    cw.insert(cw.end(), static_cast<std::size_t>(shape.padCount), CW_PAD);
+    cw.insert(cw.end(), plan.trailer.begin(), plan.trailer.end());
+    cw[0] = dataAndPads;
+    cw.resize(static_cast<std::size_t>(shape.capacity));
+    ComputeEccCodewords(cw.data(), dataAndPads, shape.eccLevel, cw.data() + dataAndPads);
+
+    const RowLayout layout = RowLayoutOf(request);
+    MatrixShape matrixShape{shape.rowCount, shape.columnCount, shape.eccLevel, layout,
+                            request.options.invert != 0};
+    symbol->moduleColumns = ModuleColumns(shape.columnCount, layout);
+    symbol->rowBytes = MatrixRowBytes(symbol->moduleColumns);
+    symbol->matrix.assign(static_cast<std::size_t>(symbol->rowBytes) * shape.rowCount, 0);
+    LayOutMatrix(matrixShape, cw.data(), symbol->matrix.data());
+
+    symbol->shape = shape;
+    symbol->dataCodewords = n;
+    symbol->changed = ChangedWishes(request.options, shape);
+    symbol->flags = (request.options.invert ? PCD_SYMBOL_INVERTED : 0u) |
+                    (layout == RowLayout::Compact ? PCD_SYMBOL_COMPACT : 0u);
+    symbol->inputOffset = plan.inputOffset;
+    symbol->inputLength = plan.inputLength;
+    return true;
+}
+
+bool EncodeRequest(const Request& request, std::vector<BuiltSymbol>* symbols, Failure* failure) {
+    if (!CheckAvailable(request, failure)) return false;
+    std::vector<SymbolPlan> plans;
+    if (!PlanSymbols(request, &plans, failure)) return false;
+    symbols->resize(plans.size());
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (!FinishSymbol(request, plans[i], &(*symbols)[i], failure)) return false;
+    }
+    return true;
+}
+
+}  // namespace pcd

@@ -1,0 +1,77 @@
+#include "request.h"
+
+#include <cstring>
+
+namespace pcd {
+
+namespace {
+
+const unsigned char kEmpty[1] = {0};
+
+bool CheckMacroId(const char* id, Failure* failure) {
+    const std::size_t digits = std::strlen(id);
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (id[i] < '0' || id[i] > '9')
+            return Fail(failure, PCD_ERR_OPTION,
+                        "macro_id \"" + std::string(id) + "\" has a character other than a digit at offset " +
+                            std::to_string(i));
+    }
+    if (digits == 0 || digits % 3 != 0 || digits > PCD_MAX_MACRO_ID_DIGITS)
+        return Fail(failure, PCD_ERR_OPTION,
+                    "macro_id \"" + std::string(id) + "\" has " + std::to_string(digits) +
+                        " digits; it needs 3, 6, ... up to " + std::to_string(PCD_MAX_MACRO_ID_DIGITS));
+    for (std::size_t i = 0; i < digits; i += 3) {
+        const int triplet = (id[i] - '0') * 100 + (id[i + 1] - '0') * 10 + (id[i + 2] - '0');
+        if (triplet > 899)
+            return Fail(failure, PCD_ERR_OPTION,
+                        "macro_id triplet " + std::string(id + i, 3) + " (digits " +
+                            std::to_string(i + 1) + " to " + std::to_string(i + 3) +
+                            ") is above 899");
+    }
+    return true;
+}
+
+bool CheckOptionValues(const pcd_options& o, Failure* failure) {
+    if (o.exact_shape && (o.rows == 0 || o.columns == 0))
+        return Fail(failure, PCD_ERR_OPTION,
+                    "exact_shape needs both rows and columns (rows " + std::to_string(o.rows) +
+                        ", columns " + std::to_string(o.columns) + ")");
+    if (o.eci != PCD_ECI_NONE && (o.eci < 0 || o.eci > PCD_MAX_ECI))
+        return Fail(failure, PCD_ERR_OPTION,
+                    "eci " + std::to_string(o.eci) + " is outside 0.." + std::to_string(PCD_MAX_ECI));
+    if (o.utf8 && o.eci != PCD_ECI_NONE && o.eci != 26)
+        return Fail(failure, PCD_ERR_OPTION,
+                    "utf8 needs ECI 26 (UTF-8), but eci is " + std::to_string(o.eci));
+    if (!o.macro && (o.macro_id != nullptr || o.macro_name != nullptr))
+        return Fail(failure, PCD_ERR_OPTION,
+                    o.macro_id != nullptr ? "macro_id is set but macro is off"
+                                          : "macro_name is set but macro is off");
+    if (o.macro_id != nullptr && !CheckMacroId(o.macro_id, failure)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool MakeRequest(const void* data, std::size_t length, const pcd_options* options,
+                 Request* request, Failure* failure) {
+    if (data == nullptr && length > 0)
+        return Fail(failure, PCD_ERR_ARGUMENT,
+                    "input is NULL with a length of " + std::to_string(length) +
+                        " bytes; NULL is allowed only with length 0");
+    pcd_options_init(&request->options);
+    if (options != nullptr) {
+        // A record of another layout would be read wrongly field by field.
+        if (options->size != sizeof(pcd_options))
+            return Fail(failure, PCD_ERR_ARGUMENT,
+                        "options.size is " + std::to_string(options->size) + "; this library takes " +
+                            std::to_string(sizeof(pcd_options)) + " (set by pcd_options_init)");
+        request->options = *options;
+    }
+    if (!CheckOptionValues(request->options, failure)) return false;
+    request->data = data != nullptr ? static_cast<const unsigned char*>(data) : kEmpty;
+    request->length = length;
+    request->trace = TraceSink(request->options.trace, request->options.trace_context);
+    return true;
+}
+
+}  // namespace pcd

@@ -1,0 +1,226 @@
+// Every refusal of the C interface: its status, its message naming the value
+// and the limit, and a result that is released like any other.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "capi_support.h"
+
+namespace {
+
+using capi_test::Repeat;
+
+struct ErrorCase {
+    const char* name;
+    std::string bytes;
+    void (*set)(pcd_options*);
+    pcd_status status;
+    std::string message;
+};
+
+std::string Digits(std::size_t count) { return Repeat("7", count); }
+
+TEST(Errors, EveryStatusHasItsMessage) {
+    const ErrorCase cases[] = {
+        {"exact shape without rows", "A", [](pcd_options* o) { o->exact_shape = 1; o->columns = 5; },
+         PCD_ERR_OPTION, "exact_shape needs both rows and columns (rows 0, columns 5)"},
+        {"ECI above the range", "A", [](pcd_options* o) { o->eci = 811800; }, PCD_ERR_OPTION,
+         "eci 811800 is outside 0..811799"},
+        {"ECI below the range", "A", [](pcd_options* o) { o->eci = -2; }, PCD_ERR_OPTION,
+         "eci -2 is outside 0..811799"},
+        {"utf8 with another ECI", "A", [](pcd_options* o) { o->utf8 = 1; o->eci = 3; }, PCD_ERR_OPTION,
+         "utf8 needs ECI 26 (UTF-8), but eci is 3"},
+        {"macro_id without macro", "A", [](pcd_options* o) { o->macro_id = "123"; }, PCD_ERR_OPTION,
+         "macro_id is set but macro is off"},
+        {"macro_name without macro", "A", [](pcd_options* o) { o->macro_name = "f.txt"; },
+         PCD_ERR_OPTION, "macro_name is set but macro is off"},
+        {"macro_id of 2 digits", "A", [](pcd_options* o) { o->macro = 1; o->macro_id = "12"; },
+         PCD_ERR_OPTION, "macro_id \"12\" has 2 digits; it needs 3, 6, ... up to 30"},
+        {"macro_id of 33 digits", "A",
+         [](pcd_options* o) { o->macro = 1; o->macro_id = "123456789012345678901234567890123"; },
+         PCD_ERR_OPTION,
+         "macro_id \"123456789012345678901234567890123\" has 33 digits; it needs 3, 6, ... up to 30"},
+        {"macro_id with a letter", "A", [](pcd_options* o) { o->macro = 1; o->macro_id = "12a"; },
+         PCD_ERR_OPTION, "macro_id \"12a\" has a character other than a digit at offset 2"},
+        {"macro_id triplet above 899", "A", [](pcd_options* o) { o->macro = 1; o->macro_id = "004900"; },
+         PCD_ERR_OPTION, "macro_id triplet 900 (digits 4 to 6) is above 899"},
+        {"options of another size", "A", [](pcd_options* o) { o->size = 8; }, PCD_ERR_ARGUMENT,
+         "options.size is 8; this library takes " + std::to_string(sizeof(pcd_options)) +
+             " (set by pcd_options_init)"},
+        {"5421 bytes", Digits(5421), nullptr, PCD_ERR_TOO_LONG,
+         "input of 5421 bytes is too long; a symbol takes at most 5420"},
+        // 902, then 15 codewords per 44 digits and 10 for the last 27.
+        {"2711 digits", Digits(2711), nullptr, PCD_ERR_CAPACITY,
+         "input of 2711 bytes needs 927 data codewords; a symbol holds 926"},
+        // 924, then 5 codewords per 6 bytes: 1 + 1 + 1000.
+        {"1200 bytes", Repeat("\x80", 1200), nullptr, PCD_ERR_CAPACITY,
+         "input of 1200 bytes needs 1002 data codewords; a symbol holds 926"},
+        // Two capitals a codeword, the odd one padded.
+        {"1851 capitals", Repeat("A", 1851), nullptr, PCD_ERR_CAPACITY,
+         "input of 1851 bytes needs 927 data codewords; a symbol holds 926"},
+        // 902, 15 codewords per 44 digits (123 groups) and 3 for the last 8.
+        {"5420 digits", Digits(5420), nullptr, PCD_ERR_CAPACITY,
+         "input of 5420 bytes needs 1850 data codewords; a symbol holds 926"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pcd_options options;
+        pcd_options_init(&options);
+        if (c.set != nullptr) c.set(&options);
+        capi_test::Result result = capi_test::Encode(c.bytes, options);
+        EXPECT_EQ(result->status, c.status) << pcd_status_name(result->status);
+        EXPECT_EQ(result->message, c.message);
+        EXPECT_EQ(result->symbol_count, 0u);
+        EXPECT_EQ(result->symbols, nullptr);
+    }
+}
+
+// Until the variants and the fewest-codeword encoding are part of the
+// library, asking for them is refused by name.
+TEST(Errors, OptionsNotInThisBuild) {
+    struct Case {
+        const char* name;
+        void (*set)(pcd_options*);
+        const char* message;
+    } cases[] = {
+        {"compact", [](pcd_options* o) { o->compact = 1; }, "compact symbols are not available in this build"},
+        {"reader_init", [](pcd_options* o) { o->reader_init = 1; },
+         "reader initialisation is not available in this build"},
+        {"eci", [](pcd_options* o) { o->eci = 26; }, "ECI is not available in this build"},
+        {"utf8", [](pcd_options* o) { o->utf8 = 1; }, "UTF-8 input (utf8) is not available in this build"},
+        {"macro", [](pcd_options* o) { o->macro = 1; }, "Macro PDF417 is not available in this build"},
+        {"optimal", [](pcd_options* o) { o->optimal = 1; }, "optimal encoding is not available in this build"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pcd_options options;
+        pcd_options_init(&options);
+        c.set(&options);
+        capi_test::Result result = capi_test::Encode("PDF417", options);
+        if (result->status == PCD_OK) continue;  // landed: its own tests cover it
+        EXPECT_EQ(result->status, PCD_ERR_UNAVAILABLE);
+        EXPECT_STREQ(result->message, c.message);
+    }
+}
+
+TEST(Errors, NullInput) {
+    capi_test::Result refused(pcd_encode(nullptr, 5, nullptr));
+    EXPECT_EQ(refused->status, PCD_ERR_ARGUMENT);
+    EXPECT_STREQ(refused->message, "input is NULL with a length of 5 bytes; NULL is allowed only with length 0");
+
+    // (NULL, 0) is the empty input, the same symbol as any pointer with 0.
+    capi_test::Result empty(pcd_encode(nullptr, 0, nullptr));
+    capi_test::Result zeroLength(pcd_encode("ignored", 0, nullptr));
+    ASSERT_EQ(empty->status, PCD_OK) << empty->message;
+    ASSERT_EQ(zeroLength->status, PCD_OK) << zeroLength->message;
+    const pcd_symbol& a = empty->symbols[0];
+    const pcd_symbol& b = zeroLength->symbols[0];
+    EXPECT_EQ(a.data_codewords, 1);
+    ASSERT_EQ(a.codeword_count, 9);
+    const int expected[9] = {1, 379, 428, 653, 646, 284, 436, 308, 237};
+    EXPECT_TRUE(std::equal(a.codewords, a.codewords + 9, expected));
+    ASSERT_EQ(b.codeword_count, 9);
+    EXPECT_TRUE(std::equal(b.codewords, b.codewords + 9, expected));
+}
+
+// A failed result is released like a good one; run under the sanitizers,
+// this leaks nothing. Free functions accept null.
+TEST(Errors, ResultsAreReleasedAfterFailure) {
+    for (int i = 0; i < 100; ++i) {
+        pcd_result* result = pcd_encode(Repeat("\x80", 1200).data(), 1200, nullptr);
+        ASSERT_EQ(result->status, PCD_ERR_CAPACITY);
+        pcd_result_free(result);
+    }
+    pcd_result_free(nullptr);
+    pcd_raster_free(nullptr);
+    pcd_svg_free(nullptr);
+
+    capi_test::Result good(pcd_encode("PDF417", 6, nullptr));
+    ASSERT_EQ(good->status, PCD_OK);
+    pcd_raster_options options;
+    pcd_raster_options_init(&options);
+    options.rotation = 45;
+    pcd_raster* raster = pcd_render_raster(&good->symbols[0], &options);
+    EXPECT_EQ(raster->status, PCD_ERR_OPTION);
+    EXPECT_EQ(raster->pixels, nullptr);
+    pcd_raster_free(raster);
+}
+
+TEST(Errors, NothingIsPrintedWithoutATraceCallback) {
+    const std::string printed = capi_test::CaptureStdout([] {
+        capi_test::Result result(pcd_encode("PDF417 12345678901234 \x80\x81", 24, nullptr));
+        EXPECT_EQ(result->status, PCD_OK);
+        capi_test::Result refused(pcd_encode(Repeat("\x80", 1200).data(), 1200, nullptr));
+        EXPECT_EQ(refused->status, PCD_ERR_CAPACITY);
+    });
+    EXPECT_EQ(printed, "");
+}
+
+TEST(Errors, RenderersRefuseBadOptions) {
+    capi_test::Result good(pcd_encode("PDF417", 6, nullptr));
+    ASSERT_EQ(good->status, PCD_OK);
+    const pcd_symbol* symbol = &good->symbols[0];
+    struct Case {
+        const char* name;
+        void (*set)(pcd_raster_options*);
+        pcd_status status;
+        std::string message;
+    } cases[] = {
+        {"module width 0", [](pcd_raster_options* o) { o->module_width = 0; }, PCD_ERR_OPTION,
+         "module size 0 x 6 is below 1 x 1"},
+        {"quiet -1", [](pcd_raster_options* o) { o->quiet = -1; }, PCD_ERR_OPTION,
+         "quiet zone -1 is below 0 module widths"},
+        {"rotation 45", [](pcd_raster_options* o) { o->rotation = 45; }, PCD_ERR_OPTION,
+         "rotation 45 is not 0, 90, 180 or 270"},
+        {"colour above 24 bits", [](pcd_raster_options* o) { o->light = 0x1000000; }, PCD_ERR_OPTION,
+         "light colour 0x1000000 is above 0xFFFFFF"},
+        // (86 + 4) modules of 20000 pixels.
+        {"too wide", [](pcd_raster_options* o) { o->module_width = 20000; }, PCD_ERR_IMAGE_SIZE,
+         "a picture of 1800000 x 80078 is too large; each side may be at most 1000000"},
+        // The message gives the drawn size, after the rotation.
+        {"too tall, turned", [](pcd_raster_options* o) { o->module_height = 80000; o->rotation = 90; },
+         PCD_ERR_IMAGE_SIZE, "a picture of 1040008 x 180 is too large; each side may be at most 1000000"},
+        {"options of another size", [](pcd_raster_options* o) { o->size = 4; }, PCD_ERR_ARGUMENT,
+         "raster options.size is 4; this library takes " + std::to_string(sizeof(pcd_raster_options)) +
+             " (set by pcd_raster_options_init)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pcd_raster_options options;
+        pcd_raster_options_init(&options);
+        c.set(&options);
+        pcd_raster* raster = pcd_render_raster(symbol, &options);
+        EXPECT_EQ(raster->status, c.status);
+        EXPECT_EQ(std::string(raster->message), c.message);
+        EXPECT_EQ(raster->pixels, nullptr);
+        pcd_raster_free(raster);
+    }
+
+    pcd_raster* noSymbol = pcd_render_raster(nullptr, nullptr);
+    EXPECT_EQ(noSymbol->status, PCD_ERR_ARGUMENT);
+    EXPECT_STREQ(noSymbol->message, "symbol is NULL");
+    pcd_raster_free(noSymbol);
+
+    pcd_svg_options svgOptions;
+    pcd_svg_options_init(&svgOptions);
+    svgOptions.width_mm = 20;
+    pcd_svg* svg = pcd_render_svg(symbol, &svgOptions);
+    EXPECT_EQ(svg->status, PCD_ERR_OPTION);
+    EXPECT_STREQ(svg->message,
+                 "physical size 20.000000 x 0.000000 mm: both sides must be above 0 (or both 0 for none)");
+    EXPECT_STREQ(svg->text, "");
+    pcd_svg_free(svg);
+}
+
+TEST(Errors, StatusNamesAndVersion) {
+    EXPECT_STREQ(pcd_status_name(PCD_OK), "ok");
+    EXPECT_STREQ(pcd_status_name(PCD_ERR_CAPACITY), "capacity");
+    EXPECT_STREQ(pcd_status_name(PCD_ERR_IMAGE_SIZE), "image size");
+    EXPECT_STREQ(pcd_status_name(static_cast<pcd_status>(99)), "unknown");
+    EXPECT_STREQ(pcd_version(), PCD_VERSION_STRING);
+    EXPECT_STREQ(pcd_version(), PELLICORDE_PROJECT_VERSION);
+    EXPECT_EQ(PCD_VERSION_NUMBER,
+              PCD_VERSION_MAJOR * 10000 + PCD_VERSION_MINOR * 100 + PCD_VERSION_PATCH);
+}
+
+}  // namespace

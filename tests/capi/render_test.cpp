@@ -1,0 +1,289 @@
+// The raster and SVG renderers: geometry pixel for pixel against the module
+// matrix, rotations, colours, the negative, and zxing-cpp reading the
+// pictures back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <sstream>
+
+#include "capi_support.h"
+#include "decode.h"
+
+namespace {
+
+using pellicorde_test::GreyImage;
+
+constexpr int kModuleWidth = 3;   // odd sizes, so that no factor of 2 hides an error
+constexpr int kModuleHeight = 7;
+constexpr int kQuiet = 3;
+const char kText[] = "Pellicorde 0123456789 \x80\x81 raster";
+
+capi_test::Result EncodeText(int columns, bool invert = false) {
+    pcd_options options;
+    pcd_options_init(&options);
+    options.columns = columns;
+    options.invert = invert;
+    capi_test::Result result(pcd_encode(kText, sizeof kText - 1, &options));
+    EXPECT_EQ(result->status, PCD_OK) << result->message;
+    return result;
+}
+
+// The upright picture as the tool's png draws it, worked out here from the
+// matrix: true = dark.
+std::vector<bool> ExpectedUpright(const pcd_symbol& s, int mw, int mh, int q, int* width, int* height) {
+    *width = (s.module_columns + 2 * q) * mw;
+    *height = s.rows * mh + 2 * q * mw;
+    const bool quietDark = (s.flags & PCD_SYMBOL_INVERTED) != 0;
+    std::vector<bool> dark(static_cast<std::size_t>(*width) * *height, quietDark);
+    for (int row = 0; row < s.rows; ++row)
+        for (int column = 0; column < s.module_columns; ++column) {
+            const bool bit = (s.matrix[row * s.row_bytes + column / 8] >> (7 - column % 8)) & 1;
+            for (int dy = 0; dy < mh; ++dy)
+                for (int dx = 0; dx < mw; ++dx)
+                    dark[static_cast<std::size_t>(q * mw + row * mh + dy) * *width + (q + column) * mw + dx] = bit;
+        }
+    return dark;
+}
+
+// Turns a picture clockwise, point by point.
+std::vector<bool> Turn(const std::vector<bool>& upright, int width, int height, int rotation,
+                       int* outWidth, int* outHeight) {
+    *outWidth = rotation % 180 == 0 ? width : height;
+    *outHeight = rotation % 180 == 0 ? height : width;
+    std::vector<bool> out(upright.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int tx = x, ty = y;
+            if (rotation == 90) tx = height - 1 - y, ty = x;
+            if (rotation == 180) tx = width - 1 - x, ty = height - 1 - y;
+            if (rotation == 270) tx = y, ty = width - 1 - x;
+            out[static_cast<std::size_t>(ty) * *outWidth + tx] = upright[static_cast<std::size_t>(y) * width + x];
+        }
+    return out;
+}
+
+GreyImage ToGrey(const std::vector<bool>& dark, int width, int height) {
+    GreyImage image;
+    image.width = width;
+    image.height = height;
+    for (bool d : dark) image.pixels.push_back(d ? 0 : 255);
+    return image;
+}
+
+std::string DecodedText(const GreyImage& image) {
+    const pellicorde_test::Decoded decoded = pellicorde_test::DecodeGrey(image);
+    return decoded.found ? decoded.bytes : "(not read: " + decoded.error + ")";
+}
+
+pcd_raster_options RasterOptions(int rotation) {
+    pcd_raster_options options;
+    pcd_raster_options_init(&options);
+    options.module_width = kModuleWidth;
+    options.module_height = kModuleHeight;
+    options.quiet = kQuiet;
+    options.rotation = rotation;
+    return options;
+}
+
+TEST(Raster, GreyPixelsAndEveryRotation) {
+    for (int columns : {1, 4}) {
+        capi_test::Result result = EncodeText(columns);
+        const pcd_symbol& s = result->symbols[0];
+        int width, height;
+        const std::vector<bool> upright = ExpectedUpright(s, kModuleWidth, kModuleHeight, kQuiet, &width, &height);
+        for (int rotation : {0, 90, 180, 270}) {
+            SCOPED_TRACE("columns " + std::to_string(columns) + ", rotation " + std::to_string(rotation));
+            const pcd_raster_options options = RasterOptions(rotation);
+            pcd_raster* raster = pcd_render_raster(&s, &options);
+            ASSERT_EQ(raster->status, PCD_OK) << raster->message;
+            int w, h;
+            const std::vector<bool> expected = Turn(upright, width, height, rotation, &w, &h);
+            ASSERT_EQ(raster->width, w);
+            ASSERT_EQ(raster->height, h);
+            ASSERT_EQ(raster->channels, 1);
+            ASSERT_EQ(raster->stride, static_cast<std::size_t>(w));
+            std::size_t wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    wrong += raster->pixels[static_cast<std::size_t>(y) * w + x] !=
+                             (expected[static_cast<std::size_t>(y) * w + x] ? 0 : 255);
+            EXPECT_EQ(wrong, 0u) << "pixels differ";
+            pcd_raster_free(raster);
+        }
+        EXPECT_EQ(DecodedText(ToGrey(upright, width, height)), kText);
+    }
+}
+
+TEST(Raster, DecodedByZxingAsDrawn) {
+    capi_test::Result result = EncodeText(3);
+    const pcd_raster_options options = RasterOptions(0);
+    pcd_raster* raster = pcd_render_raster(&result->symbols[0], &options);
+    ASSERT_EQ(raster->status, PCD_OK) << raster->message;
+    GreyImage image;
+    image.width = raster->width;
+    image.height = raster->height;
+    image.pixels.assign(raster->pixels, raster->pixels + raster->stride * raster->height);
+    EXPECT_EQ(DecodedText(image), kText);
+    pcd_raster_free(raster);
+}
+
+TEST(Raster, ColoursRgbAndGrey) {
+    capi_test::Result result = EncodeText(2);
+    const pcd_symbol& s = result->symbols[0];
+    pcd_raster_options options = RasterOptions(0);
+    options.dark = 0x336699;
+    options.light = 0xF0E0D0;
+    pcd_raster* grey = pcd_render_raster(&s, &options);
+    options.rgb = 1;
+    pcd_raster* rgb = pcd_render_raster(&s, &options);
+    ASSERT_EQ(grey->status, PCD_OK);
+    ASSERT_EQ(rgb->status, PCD_OK);
+    ASSERT_EQ(rgb->channels, 3);
+    ASSERT_EQ(rgb->stride, static_cast<std::size_t>(rgb->width) * 3);
+    // The top-left pixel is quiet zone (light); the first module of the
+    // start pattern is dark.
+    const unsigned char* light = rgb->pixels;
+    const unsigned char* dark = rgb->pixels + (static_cast<std::size_t>(kQuiet * kModuleWidth) * rgb->width +
+                                               kQuiet * kModuleWidth) * 3;
+    EXPECT_EQ(std::vector<int>(light, light + 3), (std::vector<int>{0xF0, 0xE0, 0xD0}));
+    EXPECT_EQ(std::vector<int>(dark, dark + 3), (std::vector<int>{0x33, 0x66, 0x99}));
+    // Luma (299 R + 587 G + 114 B + 500) / 1000.
+    EXPECT_EQ(grey->pixels[0], (299 * 0xF0 + 587 * 0xE0 + 114 * 0xD0 + 500) / 1000);
+    EXPECT_EQ(grey->pixels[static_cast<std::size_t>(kQuiet * kModuleWidth) * grey->width + kQuiet * kModuleWidth],
+              (299 * 0x33 + 587 * 0x66 + 114 * 0x99 + 500) / 1000);
+    // Every pixel is one of the two colours, where the grey raster says.
+    for (std::size_t i = 0; i < grey->stride * grey->height; ++i) {
+        const unsigned char* p = rgb->pixels + 3 * i;
+        const bool isDark = p[0] == 0x33 && p[1] == 0x66 && p[2] == 0x99;
+        const bool isLight = p[0] == 0xF0 && p[1] == 0xE0 && p[2] == 0xD0;
+        ASSERT_TRUE(isDark != isLight) << "pixel " << i;
+        ASSERT_EQ(grey->pixels[i] < 128, isDark) << "pixel " << i;
+    }
+    pcd_raster_free(grey);
+    pcd_raster_free(rgb);
+}
+
+// An inverted symbol is drawn as the exact negative, quiet zone included.
+TEST(Raster, InvertedSymbolIsTheNegative) {
+    capi_test::Result plain = EncodeText(2);
+    capi_test::Result inverted = EncodeText(2, true);
+    const pcd_raster_options options = RasterOptions(90);
+    pcd_raster* a = pcd_render_raster(&plain->symbols[0], &options);
+    pcd_raster* b = pcd_render_raster(&inverted->symbols[0], &options);
+    ASSERT_EQ(a->status, PCD_OK);
+    ASSERT_EQ(b->status, PCD_OK);
+    ASSERT_EQ(a->stride * a->height, b->stride * b->height);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < a->stride * a->height; ++i) wrong += a->pixels[i] != 255 - b->pixels[i];
+    EXPECT_EQ(wrong, 0u);
+    pcd_raster_free(a);
+    pcd_raster_free(b);
+}
+
+// --- SVG ----------------------------------------------------------------------
+
+struct ParsedSvg {
+    std::string width, height;  // attributes as written
+    int viewWidth = 0, viewHeight = 0;
+    std::string light, dark;
+    std::vector<bool> darkPixels;
+};
+
+// Reads the renderer's documented form: one light rect, one path of
+// "Mx yhWvHh-Wz" rectangles; fills the rectangles into a pixel grid.
+ParsedSvg ParseSvg(const std::string& svg) {
+    ParsedSvg parsed;
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(svg, m, std::regex(R"re(<svg [^>]*width="([^"]+)" height="([^"]+)" viewBox="0 0 (\d+) (\d+)")re")));
+    if (m.empty()) return parsed;
+    parsed.width = m[1];
+    parsed.height = m[2];
+    parsed.viewWidth = std::stoi(m[3]);
+    parsed.viewHeight = std::stoi(m[4]);
+    EXPECT_TRUE(std::regex_search(svg, m, std::regex(R"re(<rect width="(\d+)" height="(\d+)" fill="([^"]+)"/>)re")));
+    if (!m.empty()) {
+        EXPECT_EQ(std::stoi(m[1]), parsed.viewWidth);
+        EXPECT_EQ(std::stoi(m[2]), parsed.viewHeight);
+        parsed.light = m[3];
+    }
+    EXPECT_TRUE(std::regex_search(svg, m, std::regex(R"re(<path fill="([^"]+)" d="([^"]*)"/>)re")));
+    if (m.empty()) return parsed;
+    parsed.dark = m[1];
+    const std::string d = m[2];
+    parsed.darkPixels.assign(static_cast<std::size_t>(parsed.viewWidth) * parsed.viewHeight, false);
+    const std::regex rectangle(R"re(M(\d+) (\d+)h(\d+)v(\d+)h-(\d+)z)re");
+    std::string rest = std::regex_replace(d, rectangle, "");
+    EXPECT_EQ(rest.find_first_not_of("\n"), std::string::npos) << "unexpected path data";
+    for (auto it = std::sregex_iterator(d.begin(), d.end(), rectangle); it != std::sregex_iterator(); ++it) {
+        const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), w = std::stoi((*it)[3]),
+                  h = std::stoi((*it)[4]);
+        EXPECT_EQ(std::stoi((*it)[5]), w);
+        EXPECT_LE(x + w, parsed.viewWidth);
+        EXPECT_LE(y + h, parsed.viewHeight);
+        for (int yy = y; yy < y + h && yy < parsed.viewHeight; ++yy)
+            for (int xx = x; xx < x + w && xx < parsed.viewWidth; ++xx)
+                parsed.darkPixels[static_cast<std::size_t>(yy) * parsed.viewWidth + xx] = true;
+    }
+    return parsed;
+}
+
+pcd_svg_options SvgOptions(int rotation) {
+    pcd_svg_options options;
+    pcd_svg_options_init(&options);
+    options.module_width = kModuleWidth;
+    options.module_height = kModuleHeight;
+    options.quiet = kQuiet;
+    options.rotation = rotation;
+    return options;
+}
+
+TEST(Svg, RectanglesCoverExactlyTheDarkModulesInEveryRotation) {
+    for (bool invert : {false, true}) {
+        capi_test::Result result = EncodeText(3, invert);
+        const pcd_symbol& s = result->symbols[0];
+        int width, height;
+        const std::vector<bool> upright = ExpectedUpright(s, kModuleWidth, kModuleHeight, kQuiet, &width, &height);
+        for (int rotation : {0, 90, 180, 270}) {
+            SCOPED_TRACE(std::string(invert ? "inverted" : "plain") + ", rotation " + std::to_string(rotation));
+            const pcd_svg_options options = SvgOptions(rotation);
+            pcd_svg* svg = pcd_render_svg(&s, &options);
+            ASSERT_EQ(svg->status, PCD_OK) << svg->message;
+            ASSERT_EQ(std::strlen(svg->text), svg->length);
+            const ParsedSvg parsed = ParseSvg(svg->text);
+            int w, h;
+            const std::vector<bool> expected = Turn(upright, width, height, rotation, &w, &h);
+            EXPECT_EQ(parsed.viewWidth, w);
+            EXPECT_EQ(parsed.viewHeight, h);
+            EXPECT_EQ(parsed.width, std::to_string(w));
+            EXPECT_EQ(parsed.height, std::to_string(h));
+            EXPECT_EQ(parsed.light, "#fff");
+            EXPECT_EQ(parsed.dark, "#000");
+            EXPECT_TRUE(parsed.darkPixels == expected) << "the rectangles do not cover the dark modules";
+            if (!invert && rotation == 0) {
+                EXPECT_EQ(DecodedText(ToGrey(parsed.darkPixels, w, h)), kText);
+            }
+            pcd_svg_free(svg);
+        }
+    }
+}
+
+TEST(Svg, ColoursAndPhysicalSize) {
+    capi_test::Result result = EncodeText(2);
+    pcd_svg_options options = SvgOptions(90);
+    options.dark = 0x102030;
+    options.light = 0xFFEEDD;
+    options.width_mm = 12.7;
+    options.height_mm = 33.33333;
+    pcd_svg* svg = pcd_render_svg(&result->symbols[0], &options);
+    ASSERT_EQ(svg->status, PCD_OK) << svg->message;
+    const ParsedSvg parsed = ParseSvg(svg->text);
+    EXPECT_EQ(parsed.width, "12.7mm");
+    EXPECT_EQ(parsed.height, "33.3333mm");
+    EXPECT_EQ(parsed.dark, "#102030");
+    EXPECT_EQ(parsed.light, "#fed");  // shortened when every channel allows
+    pcd_svg_free(svg);
+}
+
+}  // namespace
