@@ -1,17 +1,59 @@
-# Install rules of the Linux build: libpellicorde.so with its headers, a CMake
-# package (find_package(Pellicorde) -> Pellicorde::pellicorde) and pellicorde.pc.
+# Install rules of the Linux build: libpellicorde.so (or, with
+# BUILD_SHARED_LIBS=OFF, libpellicorde.a) with its public headers, a CMake
+# package (find_package(Pellicorde) -> Pellicorde::pellicorde), pellicorde.pc
+# and the licence. <pellicorde/symbol.h> is not installed: it is the record
+# of the DLL's internals, and the library exports none of its functions.
 include(CMakePackageConfigHelpers)
 
 set(PELLICORDE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pellicorde CACHE STRING
     "Where the CMake package files of Pellicorde are installed, relative to the prefix")
 
+# What a program linking libpellicorde.a needs besides it: the C++ runtime
+# (the library is C++ behind a C interface) and libm.
+set(pellicorde_static_libs stdc++ m)
+
+get_target_property(pellicorde_library_type pellicorde TYPE)
+if(pellicorde_library_type STREQUAL "STATIC_LIBRARY")
+  # One archive: the objects of every internal static library that
+  # libpellicorde links, however deep. (Its object libraries' objects are in
+  # it already.)
+  set(pending pellicorde)
+  set(bundled "")
+  while(pending)
+    list(POP_FRONT pending current)
+    get_target_property(links ${current} LINK_LIBRARIES)
+    get_target_property(interface_links ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(item IN LISTS links interface_links)
+      string(REGEX REPLACE "^\\$<BUILD_INTERFACE:(.*)>$" "\\1" item "${item}")
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+      if(NOT TARGET ${item} OR item IN_LIST bundled)
+        continue()
+      endif()
+      get_target_property(item_imported ${item} IMPORTED)
+      get_target_property(item_type ${item} TYPE)
+      if(item_imported)
+        continue()
+      endif()
+      list(APPEND bundled ${item})
+      list(APPEND pending ${item})
+      if(item_type STREQUAL "STATIC_LIBRARY")
+        target_sources(pellicorde PRIVATE $<TARGET_OBJECTS:${item}>)
+      endif()
+    endforeach()
+  endwhile()
+  # The archive holds everything; a program linking it needs only these.
+  set_property(TARGET pellicorde PROPERTY INTERFACE_LINK_LIBRARIES ${pellicorde_static_libs})
+endif()
+
 install(TARGETS pellicorde EXPORT PellicordeTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(FILES
     ${PROJECT_SOURCE_DIR}/include/pellicorde/pellicorde.h
-    ${PROJECT_SOURCE_DIR}/include/pellicorde/symbol.h
+    ${PROJECT_SOURCE_DIR}/include/pellicorde/pcd.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pellicorde COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pellicorde COMPONENT runtime)
 
 install(EXPORT PellicordeTargets NAMESPACE Pellicorde::
   DESTINATION ${PELLICORDE_INSTALL_CMAKEDIR} COMPONENT development)
@@ -39,6 +81,10 @@ else()
   set(PELLICORDE_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
   set(PELLICORDE_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
+# The shared library brings its own dependencies; linking the archive
+# (pkg-config --static) needs them named.
+list(TRANSFORM pellicorde_static_libs PREPEND "-l" OUTPUT_VARIABLE pellicorde_pc_private)
+string(REPLACE ";" " " PELLICORDE_PC_LIBS_PRIVATE "${pellicorde_pc_private}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/pellicorde.pc.in
   ${PROJECT_BINARY_DIR}/package/pellicorde.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/package/pellicorde.pc
