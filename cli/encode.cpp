@@ -2,52 +2,63 @@
 
 #include "options.h"
 
-bool CheckInputLength(std::uint64_t length, std::string* error) {
-    if (length <= static_cast<std::uint64_t>(SYM_MAX_TEXT_LENGTH)) return true;
-    *error = "input is " + std::to_string(length) + " bytes long; at most " +
-             std::to_string(SYM_MAX_TEXT_LENGTH) + " bytes can be encoded";
-    return false;
+void Encoding::OnTrace(void* context, const char* line, std::size_t length) {
+    static_cast<Encoding*>(context)->trace_.append(line, length);
 }
 
-std::string CapacityMessage(std::uint64_t length) {
+std::string CapacityMessage(std::size_t length) {
     return "input of " + std::to_string(length) +
            " bytes needs too many codewords for a symbol (at most " +
-           std::to_string(SYM_MAX_DATA_CODEWORDS) + " data codewords)";
+           std::to_string(PCD_MAX_DATA_CODEWORDS) + " data codewords)";
 }
 
-std::int32_t EncodeInput(const std::string& bytes, const Options& options,
-                         Pdf417Symbol* symbol, std::string* error) {
-    InitSymbol(symbol);
-    // c_str() is never null and ends in a zero byte, so an empty input
-    // (length 0, measured to that zero) is the empty symbol, while a
-    // positive length keeps zero bytes inside the input.
-    symbol->text = bytes.c_str();
-    symbol->textLength = static_cast<std::int32_t>(bytes.size());
-    if (options.columns != 0) {
-        symbol->columnCount = options.columns;
-        symbol->options |= SYM_COLUMNS_SET;
-    } else if (options.rows != 0) {
-        symbol->rowCount = options.rows;
-        symbol->options |= SYM_ROWS_SET;
-    }
-    if (options.level >= 0) {
-        symbol->eccLevel = options.level;
-        symbol->options |= SYM_LEVEL_SET;
-    }
-    if (options.invert) symbol->options |= SYM_INVERT;
-    EncodeSymbol(symbol);
-    switch (symbol->status) {
-        case SYM_OK:
-            break;
-        case SYM_ERR_CAPACITY:
-            if (CheckInputLength(bytes.size(), error)) *error = CapacityMessage(bytes.size());
-            break;
-        case SYM_ERR_MEMORY:
+bool Encoding::Encode(const std::string& bytes, const Options& options, bool* refused,
+                      std::string* error) {
+    pcd_options wishes;
+    pcd_options_init(&wishes);
+    wishes.columns = options.columns;
+    wishes.rows = options.rows;
+    wishes.level = options.level < 0 ? PCD_LEVEL_AUTO : options.level;
+    wishes.invert = options.invert ? 1 : 0;
+    wishes.trace = OnTrace;
+    wishes.trace_context = this;
+    pcd_result_free(result_);
+    trace_.clear();
+    result_ = pcd_encode(bytes.data(), bytes.size(), &wishes);
+    *refused = false;
+    switch (result_->status) {
+        case PCD_OK:
+            if (result_->symbol_count == 1) return true;
+            *error = "the library returned " + std::to_string(result_->symbol_count) + " symbols";
+            return false;
+        case PCD_ERR_CAPACITY:
+        case PCD_ERR_TOO_LONG:
+            *refused = true;
+            *error = CapacityMessage(bytes.size());
+            return false;
+        case PCD_ERR_MEMORY:
             *error = "out of memory while encoding";
-            break;
+            return false;
         default:
-            *error = "the encoder refused the input (status " + std::to_string(symbol->status) + ")";
-            break;
+            *error = std::string("the library refused the input (") +
+                     pcd_status_name(result_->status) + "): " + result_->message;
+            return false;
     }
-    return symbol->status;
+}
+
+std::vector<std::string> Warnings(const pcd_symbol& symbol, const Options& options) {
+    std::vector<std::string> lines;
+    if ((symbol.changed & PCD_CHANGED_LEVEL) != 0 && options.level >= 0)
+        lines.push_back("error-correction level " + std::to_string(symbol.level) +
+                        " used, not the " + std::to_string(options.level) + " asked for");
+    if ((symbol.changed & PCD_CHANGED_ROWS_IGNORED) != 0)
+        lines.push_back("--rows " + std::to_string(options.rows) +
+                        " ignored because --columns was given");
+    else if ((symbol.changed & PCD_CHANGED_ROWS) != 0 && options.rows != 0)
+        lines.push_back(std::to_string(symbol.rows) + " rows used, not the " +
+                        std::to_string(options.rows) + " asked for");
+    if ((symbol.changed & PCD_CHANGED_COLUMNS) != 0 && options.columns != 0)
+        lines.push_back(std::to_string(symbol.columns) + " columns used, not the " +
+                        std::to_string(options.columns) + " asked for");
+    return lines;
 }

@@ -1,4 +1,5 @@
-// Reading the input bytes: the TEXT argument, a file or standard input.
+// Reading the input bytes: the TEXT argument, a file or standard input, and
+// the lines of --batch. No read goes further than the encoder's limit needs.
 #ifndef PELLICORDE_CLI_INPUT_H
 #define PELLICORDE_CLI_INPUT_H
 
@@ -8,17 +9,48 @@
 struct Options;
 
 struct InputBytes {
-    // The first bytes of the input, at most keepAtMost of them (all of it
-    // when it is short enough to encode).
-    std::string bytes;
-    // The whole input's length, also past what was kept.
-    std::uint64_t length = 0;
+    std::string bytes;       // at most limit + 1 bytes
+    bool overLimit = false;  // the input had more than limit bytes
+    std::uint64_t knownLength = 0;  // the whole length when known (TEXT, regular file), else 0
 };
 
-// Fills *input from the TEXT argument or from --input (a file, or standard
-// input for "-"), binary safe. Keeps at most keepAtMost bytes but counts
-// them all. False with *error set when the file cannot be read.
-bool ReadInput(const Options& options, std::size_t keepAtMost, InputBytes* input,
+// Reads from the TEXT argument (escapes decoded under --esc) or --input (a
+// file, or standard input for "-"), binary safe, at most limit + 1 bytes:
+// an endless input is refused after that many. Returns false with *error
+// set: *usage is true for a bad escape, false when the file cannot be read.
+bool ReadInput(const Options& options, std::size_t limit, InputBytes* input, bool* usage,
                std::string* error);
+
+// One line of --batch, as LineReader found it.
+struct BatchLine {
+    std::uint64_t number = 0;  // 1-based
+    std::string bytes;         // without LF or CRLF; at most the reader's hold bytes
+    bool overLimit = false;    // longer than hold: bytes is incomplete
+};
+
+// Splits a file descriptor into lines. Text after the last LF is a line only
+// when it is not empty. A line longer than `hold` bytes is marked and not
+// kept whole, so that no line of any length is held in memory.
+class LineReader {
+public:
+    LineReader(int fd, std::size_t hold) : fd_(fd), hold_(hold) {}
+
+    // Next line: true with *line set; false at the end or on a read error
+    // (then failed() is true and *error says why).
+    bool Next(BatchLine* line, std::string* error);
+    bool failed() const { return failed_; }
+
+private:
+    bool Fill(std::string* error);
+
+    int fd_;
+    std::size_t hold_;
+    char buffer_[1 << 16];
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+    std::uint64_t number_ = 0;
+};
 
 #endif

@@ -1,110 +1,334 @@
 #include "options.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <strings.h>
+#include "option_values.h"
 
 namespace {
 
-enum class Opt { Input, Output, Format, Columns, Rows, Level, Module, Quiet, Invert, Dpi,
-                 Calibration, Help };
+// One option as the user wrote it: `spelled` is "--columns" or "-c".
+struct Given {
+    std::string spelled;
+    std::string value;
+};
 
-struct KnownOption {
+bool Bad(const Given& given, const std::string& expected, std::string* error) {
+    *error = given.spelled + " '" + given.value + "': expected " + expected;
+    return false;
+}
+
+// Each option stores its value through one of these; false sets *error.
+using Apply = bool (*)(const Given& given, Options* options, std::string* error);
+
+bool ApplyInput(const Given& given, Options* options, std::string* error) {
+    if (given.value.empty()) return Bad(given, "a file name, or '-' for standard input", error);
+    options->haveInput = true;
+    options->inputPath = given.value;
+    return true;
+}
+
+bool ApplyOutput(const Given& given, Options* options, std::string* error) {
+    if (given.value.empty()) return Bad(given, "a file name, or '-' for standard output", error);
+    options->haveOutput = true;
+    options->outputPath = given.value;
+    return true;
+}
+
+bool ApplyFormat(const Given& given, Options* options, std::string* error) {
+    if (ParseFormatName(given.value, &options->format)) return true;
+    return Bad(given, "png, svg, matrix, codewords or bmp", error);
+}
+
+bool ApplyColumns(const Given& given, Options* options, std::string* error) {
+    if (ParseRanged(given.value, 1, 30, &options->columns)) return true;
+    return Bad(given, "a number " + Range(1, 30), error);
+}
+
+bool ApplyRows(const Given& given, Options* options, std::string* error) {
+    if (ParseRanged(given.value, 3, 90, &options->rows)) return true;
+    return Bad(given, "a number " + Range(3, 90), error);
+}
+
+bool ApplyLevel(const Given& given, Options* options, std::string* error) {
+    if (ParseRanged(given.value, 0, 8, &options->level)) return true;
+    return Bad(given, "a number " + Range(0, 8), error);
+}
+
+bool ApplyModule(const Given& given, Options* options, std::string* error) {
+    if (!ParsePair(given.value, 1, kMaxModulePixels, false, &options->moduleWidth,
+                   &options->moduleHeight))
+        return Bad(given, "WxH, each " + Range(1, kMaxModulePixels) + " pixels", error);
+    options->haveModule = true;
+    return true;
+}
+
+bool ApplyQuiet(const Given& given, Options* options, std::string* error) {
+    if (!ParseRanged(given.value, 0, kMaxQuietModules, &options->quiet))
+        return Bad(given, "a number " + Range(0, kMaxQuietModules), error);
+    options->haveQuiet = true;
+    return true;
+}
+
+bool ApplyInvert(const Given&, Options* options, std::string*) {
+    options->invert = true;
+    return true;
+}
+
+bool ApplyForeground(const Given& given, Options* options, std::string* error) {
+    if (!ParseColour(given.value, &options->foreground))
+        return Bad(given, "a colour RRGGBB of six hex digits", error);
+    options->haveForeground = true;
+    return true;
+}
+
+bool ApplyBackground(const Given& given, Options* options, std::string* error) {
+    if (!ParseColour(given.value, &options->background))
+        return Bad(given, "a colour RRGGBB of six hex digits", error);
+    options->haveBackground = true;
+    return true;
+}
+
+bool ApplyRotate(const Given& given, Options* options, std::string* error) {
+    int degrees = -1;
+    if (!ParseRanged(given.value, 0, 270, &degrees) || degrees % 90 != 0)
+        return Bad(given, "0, 90, 180 or 270 (degrees clockwise)", error);
+    options->rotate = degrees;
+    options->haveRotate = true;
+    return true;
+}
+
+bool ApplyDpi(const Given& given, Options* options, std::string* error) {
+    if (!ParsePair(given.value, kMinDpi, kMaxDpi, true, &options->xDpi, &options->yDpi))
+        return Bad(given, "X or XxY, each " + Range(kMinDpi, kMaxDpi), error);
+    options->haveDpi = true;
+    return true;
+}
+
+bool ApplyCalibration(const Given& given, Options* options, std::string* error) {
+    if (given.value.empty()) return Bad(given, "a file name", error);
+    options->haveCalibration = true;
+    options->calibrationPath = given.value;
+    return true;
+}
+
+bool ApplyEscapes(const Given&, Options* options, std::string*) {
+    options->escapes = true;
+    return true;
+}
+
+bool ApplyBatch(const Given&, Options* options, std::string*) {
+    options->batch = true;
+    return true;
+}
+
+bool ApplyJobs(const Given& given, Options* options, std::string* error) {
+    if (ParseRanged(given.value, 1, kMaxJobs, &options->jobs)) return true;
+    return Bad(given, "a number of threads " + Range(1, kMaxJobs), error);
+}
+
+bool ApplyTrace(const Given&, Options* options, std::string*) {
+    options->trace = true;
+    return true;
+}
+
+// --help and --version are found by the parser itself, after the others.
+bool ApplyNothing(const Given&, Options*, std::string*) { return true; }
+
+struct OptionSpec {
     const char* longName;
     char shortName;  // 0: long form only
     bool takesValue;
-    Opt id;
+    Apply apply;
 };
 
-constexpr KnownOption kOptions[] = {
-    {"input", 'i', true, Opt::Input},        {"output", 'o', true, Opt::Output},
-    {"format", 'f', true, Opt::Format},      {"columns", 'c', true, Opt::Columns},
-    {"rows", 'r', true, Opt::Rows},          {"level", 'l', true, Opt::Level},
-    {"module", 'm', true, Opt::Module},      {"quiet", 'q', true, Opt::Quiet},
-    {"invert", 0, false, Opt::Invert},       {"dpi", 0, true, Opt::Dpi},
-    {"calibration", 0, true, Opt::Calibration}, {"help", 'h', false, Opt::Help},
+// Adding an option: a field in Options, an Apply function, a row here, a
+// line in UsageText and, when it combines with others, a rule in kRules.
+constexpr OptionSpec kOptions[] = {
+    {"input", 'i', true, ApplyInput},
+    {"output", 'o', true, ApplyOutput},
+    {"format", 'f', true, ApplyFormat},
+    {"esc", 0, false, ApplyEscapes},
+    {"batch", 0, false, ApplyBatch},
+    {"jobs", 'j', true, ApplyJobs},
+    {"trace", 0, false, ApplyTrace},
+    {"columns", 'c', true, ApplyColumns},
+    {"rows", 'r', true, ApplyRows},
+    {"level", 'l', true, ApplyLevel},
+    {"module", 'm', true, ApplyModule},
+    {"quiet", 'q', true, ApplyQuiet},
+    {"invert", 0, false, ApplyInvert},
+    {"fg", 0, true, ApplyForeground},
+    {"bg", 0, true, ApplyBackground},
+    {"rotate", 0, true, ApplyRotate},
+    {"dpi", 0, true, ApplyDpi},
+    {"calibration", 0, true, ApplyCalibration},
+    {"help", 'h', false, ApplyNothing},
+    {"version", 0, false, ApplyNothing},
 };
 
-const KnownOption* FindLong(const std::string& name) {
-    for (const KnownOption& known : kOptions)
-        if (name == known.longName) return &known;
+const OptionSpec* FindLong(const std::string& name) {
+    for (const OptionSpec& spec : kOptions)
+        if (name == spec.longName) return &spec;
     return nullptr;
 }
 
-const KnownOption* FindShort(char name) {
-    for (const KnownOption& known : kOptions)
-        if (known.shortName != 0 && known.shortName == name) return &known;
+const OptionSpec* FindShort(char name) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.shortName != 0 && spec.shortName == name) return &spec;
     return nullptr;
 }
 
-// Whole-string decimal integer; no sign other than '-', no spaces.
-bool ParseInt(const char* text, long* value) {
-    if (*text == '\0' || !(*text == '-' || (*text >= '0' && *text <= '9'))) return false;
-    errno = 0;
-    char* end = nullptr;
-    long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    *value = parsed;
-    return true;
+bool IsDrawn(OutputFormat format) {
+    return format == OutputFormat::Png || format == OutputFormat::Svg;
 }
 
-bool ParseRanged(const std::string& text, long low, long high, int* value) {
-    long parsed = 0;
-    if (!ParseInt(text.c_str(), &parsed) || parsed < low || parsed > high) return false;
-    *value = static_cast<int>(parsed);
-    return true;
+bool IsImage(OutputFormat format) { return IsDrawn(format) || format == OutputFormat::Bmp; }
+
+bool ToStdout(const Options& options) {
+    return !options.haveOutput || options.outputPath == "-";
 }
 
-// "AxB" with both parts in low..high; with allowSingle, "A" alone means "AxA".
-bool ParsePair(const std::string& text, long low, long high, bool allowSingle, int* first,
-               int* second) {
-    std::size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) {
-        if (!allowSingle || !ParseRanged(text, low, high, first)) return false;
-        *second = *first;
+bool NotFor(const char* option, const char* applies, const Options& options, std::string* error) {
+    *error = std::string(option) + " applies to " + applies + ", not to " +
+             FormatName(options.format);
+    return false;
+}
+
+// The combination rules, checked in order once every option is read; each
+// is false with *error set when the options do not go together.
+using Rule = bool (*)(Options* options, std::string* error);
+
+bool RuleInput(Options* options, std::string* error) {
+    if (options->batch) {
+        if (options->haveText) {
+            *error = "--batch reads the lines of --input or standard input, not TEXT '" +
+                     options->text + "'";
+            return false;
+        }
+        if (!options->haveInput) {
+            options->haveInput = true;
+            options->inputPath = "-";
+        }
         return true;
     }
-    return ParseRanged(text.substr(0, x), low, high, first) &&
-           ParseRanged(text.substr(x + 1), low, high, second);
-}
-
-std::string Range(long low, long high) {
-    return "from " + std::to_string(low) + " to " + std::to_string(high);
-}
-
-bool ParseFormatName(const std::string& name, OutputFormat* format) {
-    static const struct { const char* name; OutputFormat format; } kNames[] = {
-        {"png", OutputFormat::Png},         {"svg", OutputFormat::Svg},
-        {"matrix", OutputFormat::Matrix},   {"codewords", OutputFormat::Codewords},
-        {"bmp", OutputFormat::Bmp},
-    };
-    for (const auto& entry : kNames) {
-        if (name == entry.name) {
-            *format = entry.format;
-            return true;
-        }
+    if (!options->haveText && !options->haveInput) {
+        *error = "no input: give TEXT or --input FILE";
+        return false;
     }
-    return false;
+    if (options->haveText && options->haveInput) {
+        *error = "--input '" + options->inputPath + "' and a TEXT argument both given; give one";
+        return false;
+    }
+    if (options->escapes && options->haveInput) {
+        *error = "--esc applies to TEXT and --batch lines, not to --input '" +
+                 options->inputPath + "'";
+        return false;
+    }
+    if (options->jobs != 0) {
+        *error = "--jobs applies to --batch only";
+        return false;
+    }
+    return true;
 }
 
-bool FormatFromExtension(const std::string& path, OutputFormat* format) {
-    static const struct { const char* extension; OutputFormat format; } kExtensions[] = {
-        {".png", OutputFormat::Png}, {".svg", OutputFormat::Svg},
-        {".txt", OutputFormat::Matrix}, {".bmp", OutputFormat::Bmp},
-    };
-    std::size_t slash = path.find_last_of('/');
-    std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string extension = path.substr(dot);
-    for (const auto& entry : kExtensions) {
-        if (strcasecmp(extension.c_str(), entry.extension) == 0) {
-            *format = entry.format;
-            return true;
-        }
+bool RuleFormat(Options* options, std::string* error) {
+    if (options->format != OutputFormat::Unset) return true;
+    if (ToStdout(*options)) {
+        *error = "no output format: give --format, or --output with a .png, .svg, .txt or .bmp name";
+        return false;
     }
-    return false;
+    if (!FormatFromExtension(options->outputPath, &options->format)) {
+        *error = "--output '" + options->outputPath +
+                 "': no known extension (.png, .svg, .txt, .bmp); give --format";
+        return false;
+    }
+    return true;
 }
+
+bool RuleBatchOutput(Options* options, std::string* error) {
+    if (!options->batch) return true;
+    if (!ToStdout(*options) && options->outputPath.find('~') == std::string::npos) {
+        *error = "--batch writes one file per line: --output '" + options->outputPath +
+                 "' needs a '~' where the line number goes";
+        return false;
+    }
+    if (ToStdout(*options) && IsImage(options->format)) {
+        *error = std::string("--batch with --format ") + FormatName(options->format) +
+                 " needs --output with a '~' (one image per line)";
+        return false;
+    }
+    return true;
+}
+
+bool RuleDrawing(Options* options, std::string* error) {
+    bool drawn = IsDrawn(options->format);
+    if (options->haveModule && !drawn) return NotFor("--module", "png and svg", *options, error);
+    if (options->haveQuiet && !drawn) return NotFor("--quiet", "png and svg", *options, error);
+    if (options->haveForeground && !drawn) return NotFor("--fg", "png and svg", *options, error);
+    if (options->haveBackground && !drawn) return NotFor("--bg", "png and svg", *options, error);
+    if (options->haveRotate && !drawn) return NotFor("--rotate", "png and svg", *options, error);
+    if (options->invert && !(drawn || options->format == OutputFormat::Matrix))
+        return NotFor("--invert", "png, svg and matrix", *options, error);
+    if (options->foreground == options->background) {
+        *error = "--fg and --bg are the same colour; the bars would not show";
+        return false;
+    }
+    return true;
+}
+
+bool RuleCalibration(Options* options, std::string* error) {
+    if (options->haveDpi && !IsImage(options->format))
+        return NotFor("--dpi", "png, svg and bmp", *options, error);
+    if (options->haveDpi && options->haveModule) {
+        *error = "--module and --dpi both set the module size; give one";
+        return false;
+    }
+    if (options->haveCalibration && !options->haveDpi) {
+        *error = "--calibration '" + options->calibrationPath + "' needs --dpi";
+        return false;
+    }
+    return true;
+}
+
+bool RuleBmpLevel(Options* options, std::string* error) {
+    if (options->format == OutputFormat::Bmp && options->level == 0) {
+        *error = "--level 0 is not available with bmp (the bitmap's level is 1 to 8, or automatic)";
+        return false;
+    }
+    return true;
+}
+
+constexpr Rule kRules[] = {
+    RuleInput, RuleFormat, RuleBatchOutput, RuleDrawing, RuleCalibration, RuleBmpLevel,
+};
+
+// Reads one option and its value from argv; advances *i past a separate value.
+bool ReadLong(int argc, const char* const* argv, int* i, const OptionSpec** found, Given* given,
+              std::string* error) {
+    std::string arg = argv[*i];
+    std::size_t equals = arg.find('=');
+    given->spelled = arg.substr(0, equals);
+    const OptionSpec* spec = FindLong(given->spelled.substr(2));
+    if (spec == nullptr) {
+        *error = "unknown option '" + given->spelled + "'";
+        return false;
+    }
+    if (equals != std::string::npos) {
+        if (!spec->takesValue) {
+            *error = given->spelled + " takes no value";
+            return false;
+        }
+        given->value = arg.substr(equals + 1);
+    } else if (spec->takesValue) {
+        if (*i + 1 >= argc) {
+            *error = given->spelled + " needs a value";
+            return false;
+        }
+        given->value = argv[++*i];
+    }
+    *found = spec;
+    return true;
+}
+
+}  // namespace
 
 const char* FormatName(OutputFormat format) {
     switch (format) {
@@ -118,132 +342,16 @@ const char* FormatName(OutputFormat format) {
     return "?";
 }
 
-// Stores one option's value; `spelled` is the option as the user wrote it.
-bool ApplyOption(const KnownOption& known, const std::string& spelled, const std::string& value,
-                 Options* options, bool* help, std::string* error) {
-    auto bad = [&](const std::string& expected) {
-        *error = spelled + " '" + value + "': expected " + expected;
-        return false;
+ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
+                         std::string* error) {
+    bool help = false, version = false, optionsEnded = false;
+    auto use = [&](const OptionSpec& spec, const Given& given) {
+        if (spec.apply == ApplyNothing) {
+            (spec.shortName == 'h' ? help : version) = true;
+            return true;
+        }
+        return spec.apply(given, options, error);
     };
-    switch (known.id) {
-        case Opt::Input:
-            options->haveInput = true;
-            options->inputPath = value;
-            return true;
-        case Opt::Output:
-            if (value.empty()) return bad("a file name");
-            options->haveOutput = true;
-            options->outputPath = value;
-            return true;
-        case Opt::Format:
-            if (!ParseFormatName(value, &options->format))
-                return bad("png, svg, matrix, codewords or bmp");
-            return true;
-        case Opt::Columns:
-            if (!ParseRanged(value, 1, 30, &options->columns)) return bad("a number " + Range(1, 30));
-            return true;
-        case Opt::Rows:
-            if (!ParseRanged(value, 3, 90, &options->rows)) return bad("a number " + Range(3, 90));
-            return true;
-        case Opt::Level:
-            if (!ParseRanged(value, 0, 8, &options->level)) return bad("a number " + Range(0, 8));
-            return true;
-        case Opt::Module:
-            if (!ParsePair(value, 1, kMaxModulePixels, false, &options->moduleWidth,
-                           &options->moduleHeight))
-                return bad("WxH, each " + Range(1, kMaxModulePixels) + " pixels");
-            options->haveModule = true;
-            return true;
-        case Opt::Quiet:
-            if (!ParseRanged(value, 0, kMaxQuietModules, &options->quiet))
-                return bad("a number " + Range(0, kMaxQuietModules));
-            options->haveQuiet = true;
-            return true;
-        case Opt::Dpi:
-            if (!ParsePair(value, kMinDpi, kMaxDpi, true, &options->xDpi, &options->yDpi))
-                return bad("X or XxY, each " + Range(kMinDpi, kMaxDpi));
-            options->haveDpi = true;
-            return true;
-        case Opt::Calibration:
-            options->haveCalibration = true;
-            options->calibrationPath = value;
-            return true;
-        case Opt::Invert:
-            options->invert = true;
-            return true;
-        case Opt::Help:
-            *help = true;
-            return true;
-    }
-    return false;
-}
-
-bool IsImage(OutputFormat format) {
-    return format == OutputFormat::Png || format == OutputFormat::Svg ||
-           format == OutputFormat::Bmp;
-}
-
-// Checks that the options make sense together and settles the format.
-bool CheckCombination(Options* options, std::string* error) {
-    if (!options->haveText && !options->haveInput) {
-        *error = "no input: give TEXT or --input FILE";
-        return false;
-    }
-    if (options->haveText && options->haveInput) {
-        *error = "--input '" + options->inputPath + "' and a TEXT argument both given; give one";
-        return false;
-    }
-    bool toStdout = !options->haveOutput || options->outputPath == "-";
-    if (options->format == OutputFormat::Unset) {
-        if (toStdout) {
-            *error = "no output format: give --format, or --output with a .png, .svg, .txt or .bmp name";
-            return false;
-        }
-        if (!FormatFromExtension(options->outputPath, &options->format)) {
-            *error = "--output '" + options->outputPath +
-                     "': no known extension (.png, .svg, .txt, .bmp); give --format";
-            return false;
-        }
-    }
-    const char* name = FormatName(options->format);
-    if (IsImage(options->format) && toStdout) {
-        // Standard output carries the segment trace, so an image never goes there.
-        *error = std::string("--format ") + name + " needs --output FILE";
-        return false;
-    }
-    bool drawn = options->format == OutputFormat::Png || options->format == OutputFormat::Svg;
-    if (options->haveModule && !drawn) {
-        *error = std::string("--module applies to png and svg, not to ") + name;
-        return false;
-    }
-    if (options->haveQuiet && !drawn) {
-        *error = std::string("--quiet applies to png and svg, not to ") + name;
-        return false;
-    }
-    if (options->invert && !(drawn || options->format == OutputFormat::Matrix)) {
-        *error = std::string("--invert applies to png, svg and matrix, not to ") + name;
-        return false;
-    }
-    if (options->haveDpi && !IsImage(options->format)) {
-        *error = std::string("--dpi applies to png, svg and bmp, not to ") + name;
-        return false;
-    }
-    if (options->haveDpi && options->haveModule) {
-        *error = "--module and --dpi both set the module size; give one";
-        return false;
-    }
-    if (options->haveCalibration && !options->haveDpi) {
-        *error = "--calibration '" + options->calibrationPath + "' needs --dpi";
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-ParseResult ParseOptions(int argc, char** argv, Options* options, std::string* error) {
-    bool help = false;
-    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -260,55 +368,38 @@ ParseResult ParseOptions(int argc, char** argv, Options* options, std::string* e
             continue;
         }
         if (arg[1] == '-') {
-            std::size_t equals = arg.find('=');
-            std::string spelled = arg.substr(0, equals);
-            const KnownOption* known = FindLong(spelled.substr(2));
-            if (known == nullptr) {
-                *error = "unknown option '" + spelled + "'";
-                return ParseResult::UsageError;
-            }
-            std::string value;
-            if (equals != std::string::npos) {
-                if (!known->takesValue) {
-                    *error = spelled + " takes no value";
-                    return ParseResult::UsageError;
-                }
-                value = arg.substr(equals + 1);
-            } else if (known->takesValue) {
-                if (i + 1 >= argc) {
-                    *error = spelled + " needs a value";
-                    return ParseResult::UsageError;
-                }
-                value = argv[++i];
-            }
-            if (!ApplyOption(*known, spelled, value, options, &help, error))
+            const OptionSpec* spec = nullptr;
+            Given given;
+            if (!ReadLong(argc, argv, &i, &spec, &given, error) || !use(*spec, given))
                 return ParseResult::UsageError;
             continue;
         }
         // Short options; flags may be bundled, a value may follow directly.
         for (std::size_t k = 1; k < arg.size(); ++k) {
-            std::string spelled = std::string("-") + arg[k];
-            const KnownOption* known = FindShort(arg[k]);
-            if (known == nullptr) {
-                *error = "unknown option '" + spelled + "'";
+            Given given;
+            given.spelled = std::string("-") + arg[k];
+            const OptionSpec* spec = FindShort(arg[k]);
+            if (spec == nullptr) {
+                *error = "unknown option '" + given.spelled + "'";
                 return ParseResult::UsageError;
             }
-            std::string value;
-            if (known->takesValue) {
+            if (spec->takesValue) {
                 if (k + 1 < arg.size()) {
-                    value = arg.substr(k + 1);
+                    given.value = arg.substr(k + 1);
                 } else if (i + 1 < argc) {
-                    value = argv[++i];
+                    given.value = argv[++i];
                 } else {
-                    *error = spelled + " needs a value";
+                    *error = given.spelled + " needs a value";
                     return ParseResult::UsageError;
                 }
                 k = arg.size();
             }
-            if (!ApplyOption(*known, spelled, value, options, &help, error))
-                return ParseResult::UsageError;
+            if (!use(*spec, given)) return ParseResult::UsageError;
         }
     }
     if (help) return ParseResult::Help;
-    return CheckCombination(options, error) ? ParseResult::Run : ParseResult::UsageError;
+    if (version) return ParseResult::Version;
+    for (Rule rule : kRules)
+        if (!rule(options, error)) return ParseResult::UsageError;
+    return ParseResult::Run;
 }

@@ -1,4 +1,7 @@
 // Command-line options of the pellicorde tool, parsed and checked.
+//
+// The parser is a library function (pellicorde_cli_core) that never exits
+// or prints, so that it can be tested and fuzzed on its own.
 #ifndef PELLICORDE_CLI_OPTIONS_H
 #define PELLICORDE_CLI_OPTIONS_H
 
@@ -6,15 +9,29 @@
 
 enum class OutputFormat { Unset, Png, Svg, Matrix, Codewords, Bmp };
 
+struct Colour {
+    unsigned char red = 0;
+    unsigned char green = 0;
+    unsigned char blue = 0;
+};
+
+inline bool operator==(const Colour& a, const Colour& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
 struct Options {
     // Exactly one of text (the TEXT argument) or inputPath (-i) is the input.
     bool haveText = false;
-    std::string text;
+    std::string text;  // as given; escapes are decoded later, with --esc
     bool haveInput = false;
     std::string inputPath;  // "-" is standard input
+    bool escapes = false;   // --esc: backslash sequences in TEXT and batch lines
+    bool batch = false;     // --batch: one symbol per line of the input
+    int jobs = 0;           // -j: worker threads for --batch, 1..kMaxJobs; 0 = every core
+    bool trace = false;     // --trace: the segment trace on standard error
 
     bool haveOutput = false;
-    std::string outputPath;  // "-" is standard output (text formats only)
+    std::string outputPath;  // "-" is standard output
     OutputFormat format = OutputFormat::Unset;  // never Unset after a successful parse
 
     int columns = 0;  // 1..30, 0 = not given
@@ -27,6 +44,12 @@ struct Options {
     bool haveQuiet = false;
     int quiet = 2;  // quiet zone on every side, in module widths, 0..kMaxQuietModules
     bool invert = false;
+    bool haveForeground = false;
+    Colour foreground{0, 0, 0};  // --fg: the bars
+    bool haveBackground = false;
+    Colour background{255, 255, 255};  // --bg: the spaces and the quiet zone
+    bool haveRotate = false;
+    int rotate = 0;  // clockwise degrees: 0, 90, 180 or 270
 
     bool haveDpi = false;
     int xDpi = 0;  // 1..8999 when haveDpi
@@ -39,15 +62,24 @@ constexpr int kMaxModulePixels = 1000;
 constexpr int kMaxQuietModules = 100;
 constexpr int kMinDpi = 1;
 constexpr int kMaxDpi = 8999;
+constexpr int kMaxJobs = 1024;
 
-enum class ParseResult { Run, Help, UsageError };
+enum class ParseResult { Run, Help, Version, UsageError };
 
 // Parses argv (GNU style: options and the TEXT argument in any order, "--"
 // ends the options, "--name=value" and "-xVALUE" accepted) and checks the
-// combination. On UsageError, *error is a one-line message naming the option.
-ParseResult ParseOptions(int argc, char** argv, Options* options, std::string* error);
+// combination. On UsageError, *error is a one-line message naming the
+// option. Reads argv[0..argc-1] only; argc may be 0.
+ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
+                         std::string* error);
 
 // The --help text.
 const char* UsageText();
+
+// "pellicorde X.Y.Z\n", the --version text.
+const char* VersionText();
+
+// The name of a format as --format spells it.
+const char* FormatName(OutputFormat format);
 
 #endif

@@ -1,93 +1,185 @@
 #include "run.h"
 
-#include <cstdio>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
-#include <pellicorde/symbol.h>
-
+#include "calibration.h"
 #include "encode.h"
+#include "escapes.h"
 #include "exit_status.h"
 #include "input.h"
-#include "library_bitmap.h"
 #include "options.h"
-#include "output_file.h"
-#include "writers.h"
+#include "symbol_job.h"
 
 namespace {
 
+// Lines encoded at once in batch mode: enough to keep every core busy,
+// few enough that the pending messages and outputs stay small.
+constexpr std::size_t kBatchChunk = 256;
+
 int Fail(int status, const std::string& message) {
-    // The trace already printed belongs before the message.
-    std::fflush(stdout);
-    std::fprintf(stderr, "pellicorde: %s\n", message.c_str());
-    return status;
+    Report report;
+    report.Error(status, "", message);
+    return Emit(report);
 }
 
-// Owns the record's matrix for the length of a run.
-struct EncodedSymbol {
-    EncodedSymbol() { InitSymbol(&symbol); }
-    ~EncodedSymbol() { FreeSymbolMatrix(&symbol); }
-    EncodedSymbol(const EncodedSymbol&) = delete;
-    EncodedSymbol& operator=(const EncodedSymbol&) = delete;
-    Pdf417Symbol symbol{};
-};
+std::string Limit() { return std::to_string(kMaxInputLength) + " bytes"; }
 
-bool WriteFormat(const Pdf417Symbol& symbol, const Options& options, const DrawStyle& style,
-                 std::FILE* stream, std::string* error) {
-    switch (options.format) {
-        case OutputFormat::Codewords:
-            WriteCodewords(symbol, stream);
-            return true;
-        case OutputFormat::Matrix:
-            WriteMatrix(symbol, stream);
-            return true;
-        case OutputFormat::Png:
-            return WritePng(symbol, style, stream, error);
-        case OutputFormat::Svg:
-            WriteSvg(symbol, style, stream);
-            return true;
-        case OutputFormat::Bmp:
-        case OutputFormat::Unset:
-            break;
+std::string TooLong(std::uint64_t knownLength) {
+    std::string length = knownLength > kMaxInputLength
+                             ? std::to_string(knownLength) + " bytes long"
+                             : "longer than " + Limit();
+    return "input is " + length + "; at most " + Limit() + " can be encoded";
+}
+
+bool StyleFor(const Options& options, DrawStyle* style, std::string* error) {
+    style->moduleWidth = options.moduleWidth;
+    style->moduleHeight = options.moduleHeight;
+    style->quiet = options.quiet;
+    style->foreground = options.foreground;
+    style->background = options.background;
+    style->rotate = options.rotate;
+    if (!options.haveDpi) return true;
+    if (!CalibratedModuleSize(options, &style->moduleWidth, &style->moduleHeight, error))
+        return false;
+    style->xDpi = options.xDpi;
+    style->yDpi = options.yDpi;
+    return true;
+}
+
+std::string Target(const Options& options) {
+    return options.haveOutput && options.outputPath != "-" ? options.outputPath : "";
+}
+
+int RunSingle(const Options& options) {
+    std::string error;
+    InputBytes input;
+    bool usage = false;
+    if (!ReadInput(options, kMaxInputLength, &input, &usage, &error))
+        return Fail(usage ? kExitUsage : kExitFailed, error);
+    if (input.overLimit) return Fail(kExitRejected, TooLong(input.knownLength));
+    if (input.bytes.empty()) return Fail(kExitUsage, "nothing to encode: the input is empty");
+    DrawStyle style;
+    if (!StyleFor(options, &style, &error)) return Fail(kExitFailed, error);
+    Report report;
+    MakeSymbol(input.bytes, options, style, Target(options), "", &report);
+    return Emit(report);
+}
+
+void MakeLine(const BatchLine& line, const Options& options, const DrawStyle& style,
+              Report* report) {
+    std::string where = "line " + std::to_string(line.number) + ": ";
+    if (line.overLimit) {
+        report->Error(kExitRejected, where, TooLong(0));
+        return;
     }
-    *error = "no writer for this format";
-    return false;
+    std::string decoded;
+    const std::string* bytes = &line.bytes;
+    if (options.escapes) {
+        std::string error;
+        if (!DecodeEscapes(line.bytes, &decoded, &error)) {
+            report->Error(kExitUsage, where, error);
+            return;
+        }
+        bytes = &decoded;
+    }
+    if (bytes->empty()) {
+        report->Error(kExitRejected, where, "nothing to encode: the line is empty");
+        return;
+    }
+    if (bytes->size() > kMaxInputLength) {
+        report->Error(kExitRejected, where, TooLong(bytes->size()));
+        return;
+    }
+    std::string target =
+        options.haveOutput && options.outputPath != "-"
+            ? BatchOutputName(options.outputPath, line.number)
+            : "";
+    MakeSymbol(*bytes, options, style, target, where, report);
+}
+
+unsigned Workers(const Options& options) {
+    if (options.jobs > 0) return static_cast<unsigned>(options.jobs);
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
+// Makes every line on up to `workers` threads; reports stay in line order.
+void MakeLines(const std::vector<BatchLine>& lines, const Options& options,
+               const DrawStyle& style, unsigned workers, std::vector<Report>* reports) {
+    reports->assign(lines.size(), Report());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < lines.size(); i = next++)
+            MakeLine(lines[i], options, style, &(*reports)[i]);
+    };
+    if (workers > lines.size()) workers = static_cast<unsigned>(lines.size());
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+}
+
+int RunBatch(const Options& options) {
+    std::string error;
+    DrawStyle style;
+    bool fromStdin = options.inputPath == "-";
+    int fd = fromStdin ? STDIN_FILENO : open(options.inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(kExitFailed, "cannot open input '" + options.inputPath + "': " +
+                                     std::strerror(errno));
+    if (!StyleFor(options, &style, &error)) {
+        if (!fromStdin) close(fd);
+        return Fail(kExitFailed, error);
+    }
+    // Under --esc a byte is written in up to 5 characters (\dNNN).
+    LineReader reader(fd, options.escapes ? 5 * kMaxInputLength : kMaxInputLength);
+    unsigned workers = Workers(options);
+    int status = kExitOk;
+    std::vector<BatchLine> lines;
+    std::vector<Report> reports;
+    for (bool more = true; more;) {
+        lines.clear();
+        BatchLine line;
+        while (lines.size() < kBatchChunk && (more = reader.Next(&line, &error)))
+            lines.push_back(line);
+        MakeLines(lines, options, style, workers, &reports);
+        for (const Report& report : reports) {
+            int shown = Emit(report);
+            if (shown > status) status = shown;
+        }
+    }
+    if (!fromStdin) close(fd);
+    if (reader.failed()) {
+        int shown = Fail(kExitFailed, error);
+        if (shown > status) status = shown;
+    }
+    return status;
 }
 
 }  // namespace
 
+std::string BatchOutputName(const std::string& pattern, unsigned long long number) {
+    std::string digits = std::to_string(number);
+    std::string name;
+    for (std::size_t i = 0; i < pattern.size();) {
+        if (pattern[i] != '~') {
+            name.push_back(pattern[i++]);
+            continue;
+        }
+        std::size_t run = 0;
+        while (i < pattern.size() && pattern[i] == '~') ++run, ++i;
+        if (digits.size() < run) name.append(run - digits.size(), '0');
+        name += digits;
+    }
+    return name;
+}
+
 int Run(const Options& options) {
-    std::string error;
-    InputBytes input;
-    if (!ReadInput(options, SYM_MAX_TEXT_LENGTH, &input, &error)) return Fail(kExitFailed, error);
-    // The encoder refuses this before it prints anything; the tool says how long it was.
-    if (!CheckInputLength(input.length, &error)) return Fail(kExitRejected, error);
-
-    if (options.format == OutputFormat::Bmp) {
-        OutputFile out;
-        int status = WriteLibraryBitmap(input.bytes, options, &out, &error);
-        return status == kExitOk ? kExitOk : Fail(status, error);
-    }
-
-    EncodedSymbol encoded;
-    std::int32_t status = EncodeInput(input.bytes, options, &encoded.symbol, &error);
-    if (status != SYM_OK)
-        return Fail(status == SYM_ERR_CAPACITY ? kExitRejected : kExitFailed, error);
-
-    DrawStyle style;
-    style.moduleWidth = options.moduleWidth;
-    style.moduleHeight = options.moduleHeight;
-    style.quiet = options.quiet;
-    style.invert = options.invert;
-    if (options.haveDpi) {
-        if (!CalibratedModuleSize(options, &style.moduleWidth, &style.moduleHeight, &error))
-            return Fail(kExitFailed, error);
-        style.xDpi = options.xDpi;
-        style.yDpi = options.yDpi;
-    }
-
-    OutputFile out;
-    if (!out.Open(options.haveOutput ? options.outputPath : "-", &error))
-        return Fail(kExitFailed, error);
-    if (!WriteFormat(encoded.symbol, options, style, out.stream(), &error) || !out.Commit(&error))
-        return Fail(kExitFailed, error);
-    return kExitOk;
+    return options.batch ? RunBatch(options) : RunSingle(options);
 }

@@ -8,38 +8,22 @@
 
 namespace {
 
-// Readers refuse larger images by default (libpng's own user limit).
-constexpr std::int64_t kMaxPngSide = 1000000;
-
-// One picture row, 1 bit per pixel, most significant bit first, 1 = white.
-class PixelRow {
-public:
-    explicit PixelRow(std::int64_t width) : width_(width), bytes_((width + 7) / 8, 0) {}
-
-    void Fill(bool dark) { std::memset(bytes_.data(), dark ? 0x00 : 0xFF, bytes_.size()); }
-
-    void SetDark(std::int64_t from, std::int64_t count) {
-        for (std::int64_t x = from; x < from + count && x < width_; ++x)
-            bytes_[x / 8] &= static_cast<unsigned char>(~(0x80u >> (x % 8)));
-    }
-
-    png_bytep data() { return bytes_.data(); }
-
-private:
-    std::int64_t width_;
-    std::vector<png_byte> bytes_;
-};
-
-void BuildSymbolRow(const Pdf417Symbol& symbol, const DrawStyle& style, int row,
-                    PixelRow* pixels) {
-    pixels->Fill(false);
-    int quiet = style.quiet;
-    for (int column = -quiet; column < symbol.moduleColumns + quiet; ++column) {
-        if (IsDark(symbol, style, row, column))
-            pixels->SetDark(static_cast<std::int64_t>(column + quiet) * style.moduleWidth,
-                            style.moduleWidth);
-    }
+std::uint32_t Rgb(const Colour& colour) {
+    return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
 }
+
+bool IsBlackOnWhite(const DrawStyle& style) {
+    return Rgb(style.foreground) == 0x000000 && Rgb(style.background) == 0xFFFFFF;
+}
+
+// Owns a pcd_raster.
+struct Raster {
+    explicit Raster(pcd_raster* raster) : raster(raster) {}
+    ~Raster() { pcd_raster_free(raster); }
+    Raster(const Raster&) = delete;
+    Raster& operator=(const Raster&) = delete;
+    pcd_raster* raster;
+};
 
 struct PngFailure {
     std::jmp_buf jump;
@@ -54,35 +38,72 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void AppendToString(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
 png_uint_32 PixelsPerMetre(int dpi) {
     return static_cast<png_uint_32>(dpi / 0.0254 + 0.5);
 }
 
+// The rows as libpng takes them: 1-bit grey packed most significant bit
+// first (1 = white), or the raster's own RGB rows.
+std::vector<png_byte> PackRows(const pcd_raster& raster, bool oneBit, std::size_t* rowBytes) {
+    *rowBytes = oneBit ? (static_cast<std::size_t>(raster.width) + 7) / 8 : raster.stride;
+    if (!oneBit)
+        return std::vector<png_byte>(raster.pixels, raster.pixels + raster.stride * raster.height);
+    std::vector<png_byte> packed(*rowBytes * raster.height, 0);
+    for (int y = 0; y < raster.height; ++y) {
+        const unsigned char* from = raster.pixels + raster.stride * y;
+        png_byte* to = packed.data() + *rowBytes * y;
+        for (int x = 0; x < raster.width; ++x)
+            if (from[x] >= 128) to[x / 8] |= static_cast<png_byte>(0x80u >> (x % 8));
+    }
+    return packed;
+}
+
 }  // namespace
 
-bool WritePng(const Pdf417Symbol& symbol, const DrawStyle& style, std::FILE* stream,
-              std::string* error) {
-    PictureSize size = PictureSizeOf(symbol, style);
-    if (size.width > kMaxPngSide || size.height > kMaxPngSide) {
-        *error = "a png of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                 " pixels is too large; each side may be at most " + std::to_string(kMaxPngSide);
+bool PngFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
+             std::string* error) {
+    bool oneBit = IsBlackOnWhite(style);
+    pcd_raster_options options;
+    pcd_raster_options_init(&options);
+    options.module_width = style.moduleWidth;
+    options.module_height = style.moduleHeight;
+    options.quiet = style.quiet;
+    options.dark = Rgb(style.foreground);
+    options.light = Rgb(style.background);
+    options.rotation = style.rotate;
+    options.rgb = oneBit ? 0 : 1;
+    Raster owned(pcd_render_raster(&symbol, &options));
+    const pcd_raster& raster = *owned.raster;
+    if (raster.status == PCD_ERR_IMAGE_SIZE) {
+        std::int64_t quiet = static_cast<std::int64_t>(style.quiet) * style.moduleWidth;
+        std::int64_t width = static_cast<std::int64_t>(symbol.module_columns) * style.moduleWidth + 2 * quiet;
+        std::int64_t height = static_cast<std::int64_t>(symbol.rows) * style.moduleHeight + 2 * quiet;
+        if (style.rotate % 180 != 0) std::swap(width, height);
+        *error = "a png of " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels is too large; each side may be at most " +
+                 std::to_string(PCD_MAX_IMAGE_SIDE);
         return false;
     }
+    if (raster.status != PCD_OK) {
+        *error = std::string("cannot draw the png: ") + raster.message;
+        return false;
+    }
+    std::size_t rowBytes = 0;
     // Everything the rows need exists before setjmp, so a jump back from
     // libpng skips no destructor.
-    PixelRow quietRow(size.width);
-    quietRow.Fill(style.invert);
-    PixelRow symbolRow(size.width);
+    std::vector<png_byte> rows = PackRows(raster, oneBit, &rowBytes);
     PngFailure failure;
     failure.message[0] = '\0';
-
+    file->clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError,
                                               OnPngWarning);
-    if (png == nullptr) {
-        *error = "cannot start the png writer";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
         *error = "cannot start the png writer";
@@ -93,20 +114,19 @@ bool WritePng(const Pdf417Symbol& symbol, const DrawStyle& style, std::FILE* str
         *error = std::string("png: ") + failure.message;
         return false;
     }
-    png_init_io(png, stream);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size.width),
-                 static_cast<png_uint_32>(size.height), 1, PNG_COLOR_TYPE_GRAY,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (style.xDpi > 0 && style.yDpi > 0)
-        png_set_pHYs(png, info, PixelsPerMetre(style.xDpi), PixelsPerMetre(style.yDpi),
-                     PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    for (std::int64_t y = 0; y < size.quietPixels; ++y) png_write_row(png, quietRow.data());
-    for (int row = 0; row < symbol.rowCount; ++row) {
-        BuildSymbolRow(symbol, style, row, &symbolRow);
-        for (int y = 0; y < style.moduleHeight; ++y) png_write_row(png, symbolRow.data());
+    png_set_write_fn(png, file, AppendToString, NoFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(raster.width),
+                 static_cast<png_uint_32>(raster.height), oneBit ? 1 : 8,
+                 oneBit ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (style.xDpi > 0 && style.yDpi > 0) {
+        // A quarter turn puts the symbol's vertical resolution across.
+        bool across = style.rotate % 180 != 0;
+        png_set_pHYs(png, info, PixelsPerMetre(across ? style.yDpi : style.xDpi),
+                     PixelsPerMetre(across ? style.xDpi : style.yDpi), PNG_RESOLUTION_METER);
     }
-    for (std::int64_t y = 0; y < size.quietPixels; ++y) png_write_row(png, quietRow.data());
+    png_write_info(png, info);
+    for (int y = 0; y < raster.height; ++y) png_write_row(png, rows.data() + rowBytes * y);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;

@@ -1,50 +1,47 @@
-#include <cinttypes>
-
 #include "writers.h"
 
 namespace {
 
-// Appends one rectangle per run of dark modules in a band of the picture.
-void WriteBand(const Pdf417Symbol& symbol, const DrawStyle& style, int row, std::int64_t top,
-               std::int64_t height, std::FILE* stream) {
-    int first = -style.quiet;
-    int end = symbol.moduleColumns + style.quiet;
-    auto dark = [&](int column) {
-        return row < 0 ? style.invert : IsDark(symbol, style, row, column);
-    };
-    for (int column = first; column < end;) {
-        if (!dark(column)) {
-            ++column;
-            continue;
-        }
-        int runStart = column;
-        while (column < end && dark(column)) ++column;
-        std::int64_t x = static_cast<std::int64_t>(runStart - first) * style.moduleWidth;
-        std::int64_t width = static_cast<std::int64_t>(column - runStart) * style.moduleWidth;
-        std::fprintf(stream, "M%" PRId64 " %" PRId64 "h%" PRId64 "v%" PRId64 "h-%" PRId64 "z", x,
-                     top, width, height, width);
-    }
-    std::fputc('\n', stream);
+std::uint32_t Rgb(const Colour& colour) {
+    return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
 }
+
+// Owns a pcd_svg.
+struct Svg {
+    explicit Svg(pcd_svg* svg) : svg(svg) {}
+    ~Svg() { pcd_svg_free(svg); }
+    Svg(const Svg&) = delete;
+    Svg& operator=(const Svg&) = delete;
+    pcd_svg* svg;
+};
 
 }  // namespace
 
-void WriteSvg(const Pdf417Symbol& symbol, const DrawStyle& style, std::FILE* stream) {
-    PictureSize size = PictureSizeOf(symbol, style);
-    std::fprintf(stream,
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                 "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%" PRId64
-                 "\" height=\"%" PRId64 "\" viewBox=\"0 0 %" PRId64 " %" PRId64
-                 "\" shape-rendering=\"crispEdges\">\n"
-                 "<rect width=\"%" PRId64 "\" height=\"%" PRId64 "\" fill=\"#fff\"/>\n"
-                 "<path fill=\"#000\" d=\"\n",
-                 size.width, size.height, size.width, size.height, size.width, size.height);
-    std::int64_t quiet = size.quietPixels;
-    // Row -1 stands for a quiet band above or below the symbol.
-    if (quiet > 0 && style.invert) WriteBand(symbol, style, -1, 0, quiet, stream);
-    for (int row = 0; row < symbol.rowCount; ++row)
-        WriteBand(symbol, style, row, quiet + static_cast<std::int64_t>(row) * style.moduleHeight,
-                  style.moduleHeight, stream);
-    if (quiet > 0 && style.invert) WriteBand(symbol, style, -1, size.height - quiet, quiet, stream);
-    std::fputs("\"/>\n</svg>\n", stream);
+bool SvgFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
+             std::string* error) {
+    pcd_svg_options options;
+    pcd_svg_options_init(&options);
+    options.module_width = style.moduleWidth;
+    options.module_height = style.moduleHeight;
+    options.quiet = style.quiet;
+    options.dark = Rgb(style.foreground);
+    options.light = Rgb(style.background);
+    options.rotation = style.rotate;
+    if (style.xDpi > 0 && style.yDpi > 0) {
+        // The module size is in printer dots, so the picture prints at this size.
+        double quiet = static_cast<double>(style.quiet) * style.moduleWidth;
+        double width = static_cast<double>(symbol.module_columns) * style.moduleWidth + 2 * quiet;
+        double height = static_cast<double>(symbol.rows) * style.moduleHeight + 2 * quiet;
+        double widthMm = width / style.xDpi * 25.4, heightMm = height / style.yDpi * 25.4;
+        bool across = style.rotate % 180 != 0;
+        options.width_mm = across ? heightMm : widthMm;
+        options.height_mm = across ? widthMm : heightMm;
+    }
+    Svg owned(pcd_render_svg(&symbol, &options));
+    if (owned.svg->status != PCD_OK) {
+        *error = std::string("cannot draw the svg: ") + owned.svg->message;
+        return false;
+    }
+    file->assign(owned.svg->text, owned.svg->length);
+    return true;
 }

@@ -1,18 +1,25 @@
 #include "writers.h"
 
-void WriteCodewords(const Pdf417Symbol& symbol, std::FILE* stream) {
-    std::fprintf(stream, "rows %d columns %d level %d\n", symbol.rowCount, symbol.columnCount,
-                 symbol.eccLevel);
-    for (int i = 0; i < symbol.codewordCount; ++i)
-        std::fprintf(stream, i == 0 ? "%d" : " %d", symbol.codewords[i]);
-    std::fputc('\n', stream);
+std::string CodewordsText(const pcd_symbol& symbol) {
+    std::string text = "rows " + std::to_string(symbol.rows) + " columns " +
+                       std::to_string(symbol.columns) + " level " +
+                       std::to_string(symbol.level) + "\n";
+    for (int i = 0; i < symbol.codeword_count; ++i) {
+        if (i > 0) text.push_back(' ');
+        text += std::to_string(symbol.codewords[i]);
+    }
+    text.push_back('\n');
+    return text;
 }
 
-void WriteMatrix(const Pdf417Symbol& symbol, std::FILE* stream) {
-    std::string line(static_cast<std::size_t>(symbol.moduleColumns) + 1, '\n');
-    for (int row = 0; row < symbol.rowCount; ++row) {
-        for (int column = 0; column < symbol.moduleColumns; ++column)
-            line[column] = MatrixBit(symbol, row, column) ? '1' : '0';
-        std::fwrite(line.data(), 1, line.size(), stream);
+std::string MatrixText(const pcd_symbol& symbol) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(symbol.rows) * (symbol.module_columns + 1));
+    for (int row = 0; row < symbol.rows; ++row) {
+        const unsigned char* bytes = symbol.matrix + static_cast<std::size_t>(row) * symbol.row_bytes;
+        for (int column = 0; column < symbol.module_columns; ++column)
+            text.push_back((bytes[column / 8] >> (7 - column % 8)) & 1 ? '1' : '0');
+        text.push_back('\n');
     }
+    return text;
 }

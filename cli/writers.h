@@ -1,28 +1,48 @@
-// One writer per output format. Each writes the encoded symbol to stream;
-// write errors of the stream are caught when the output is committed.
+// One writer per output format. Each builds the whole file in memory, so
+// that nothing is written until the content is complete (and a read-only
+// directory can still get it in one write).
 #ifndef PELLICORDE_CLI_WRITERS_H
 #define PELLICORDE_CLI_WRITERS_H
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
-#include <pellicorde/symbol.h>
+#include <pellicorde/pcd.h>
 
-#include "drawing.h"
+#include "options.h"
 
-// "rows R columns C level L", then the rowCount x columnCount codewords.
-void WriteCodewords(const Pdf417Symbol& symbol, std::FILE* stream);
+// How png, svg and bmp draw the symbol.
+struct DrawStyle {
+    int moduleWidth = 2;   // pixels, > 0
+    int moduleHeight = 6;  // pixels, > 0
+    int quiet = 2;         // module widths on every side, >= 0 (png, svg)
+    Colour foreground{0, 0, 0};
+    Colour background{255, 255, 255};
+    int rotate = 0;  // clockwise degrees (png, svg)
+    int xDpi = 0;    // resolution the module size was calibrated for; 0 = none
+    int yDpi = 0;
+};
 
-// One line per row, top first, moduleColumns characters of '1' (bar) or '0'.
-void WriteMatrix(const Pdf417Symbol& symbol, std::FILE* stream);
+// "rows R columns C level L", then the rows x columns codewords.
+std::string CodewordsText(const pcd_symbol& symbol);
 
-// A 1-bit greyscale PNG with the quiet zone. False with *error set when the
-// picture is too large for the format or libpng fails.
-bool WritePng(const Pdf417Symbol& symbol, const DrawStyle& style, std::FILE* stream,
-              std::string* error);
+// One line per row, top first, module_columns characters of '1' (dark) or '0'.
+std::string MatrixText(const pcd_symbol& symbol);
 
-// An SVG of a white background and one path of black rectangles; one user
-// unit is one pixel.
-void WriteSvg(const Pdf417Symbol& symbol, const DrawStyle& style, std::FILE* stream);
+// A PNG of the library's raster: 1-bit greyscale in black and white, 8-bit
+// RGB in other colours; pHYs with the calibrated resolution. False with
+// *error set when the picture is too large or cannot be made.
+bool PngFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
+             std::string* error);
+
+// The library's SVG document; with a calibrated resolution its width and
+// height are in millimetres.
+bool SvgFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
+             std::string* error);
+
+// The .bmp file of the bitmap the library's exports return for the symbol
+// at this module size: 16-bit 5-5-5, bottom-up, no quiet zone.
+bool BmpFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
+             std::string* error);
 
 #endif

@@ -1,0 +1,15 @@
+// --esc: backslash sequences for bytes that are awkward to type, such as the
+// separators of AAMVA driving-licence data.
+#ifndef PELLICORDE_CLI_ESCAPES_H
+#define PELLICORDE_CLI_ESCAPES_H
+
+#include <string>
+
+// Replaces in text: \\ \0 \a \b \t \n \v \f \r \e (0x1B), \G (0x1D),
+// \R (0x1E), \xHH (exactly 2 hex digits), \dNNN (exactly 3 decimal digits,
+// up to 255), \oNNN (exactly 3 octal digits, up to 377). Anything else after
+// a backslash, or a backslash at the end, is false with *error naming the
+// sequence and its 1-based byte position in text.
+bool DecodeEscapes(const std::string& text, std::string* bytes, std::string* error);
+
+#endif

@@ -1,0 +1,30 @@
+// Parsing of single option values: numbers in a range, WxH pairs, colours,
+// format names and file extensions.
+#ifndef PELLICORDE_CLI_OPTION_VALUES_H
+#define PELLICORDE_CLI_OPTION_VALUES_H
+
+#include <string>
+
+#include "options.h"
+
+// A whole-string decimal number in low..high; no spaces, no '+'.
+bool ParseRanged(const std::string& text, long low, long high, int* value);
+
+// "AxB" (or "AXB") with both parts in low..high; with allowSingle, "A"
+// alone means "AxA".
+bool ParsePair(const std::string& text, long low, long high, bool allowSingle, int* first,
+               int* second);
+
+// "RRGGBB" of six hex digits, either case, an optional leading '#'.
+bool ParseColour(const std::string& text, Colour* colour);
+
+// "from LOW to HIGH".
+std::string Range(long low, long high);
+
+// A --format name in any case.
+bool ParseFormatName(const std::string& name, OutputFormat* format);
+
+// The format a file name's extension names (.png, .svg, .txt, .bmp, any case).
+bool FormatFromExtension(const std::string& path, OutputFormat* format);
+
+#endif
