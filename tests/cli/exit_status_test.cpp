@@ -60,8 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TwoTexts", {"-f", "matrix", "x", "y"}, {"'y'"}},
         UsageCase{"NoFormat", {"x"}, {"--format"}},
         UsageCase{"UnknownExtension", {"-o", "a.jpg", "x"}, {"--output", "a.jpg", "--format"}},
-        UsageCase{"PngToStdout", {"-f", "png", "x"}, {"png", "--output"}},
-        UsageCase{"BmpToDash", {"-f", "bmp", "-o", "-", "x"}, {"bmp", "--output"}},
         UsageCase{"ModuleWithMatrix", {"-m", "2x6", "-f", "matrix", "x"}, {"--module", "matrix"}},
         UsageCase{"ModuleWithBmp", {"-m", "2x6", "-o", "a.bmp", "x"}, {"--module", "bmp"}},
         UsageCase{"QuietWithBmp", {"-q", "4", "-o", "a.bmp", "x"}, {"--quiet", "bmp"}},
@@ -69,7 +67,24 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"DpiWithCodewords", {"--dpi", "300", "-f", "codewords", "x"}, {"--dpi", "codewords"}},
         UsageCase{"DpiAndModule", {"--dpi", "300", "-m", "2x6", "-o", "a.png", "x"}, {"--module", "--dpi"}},
         UsageCase{"CalibrationWithoutDpi", {"--calibration", "c.ini", "-o", "a.bmp", "x"},
-                  {"--calibration", "--dpi"}}),
+                  {"--calibration", "--dpi"}},
+        UsageCase{"LevelZeroWithBmp", {"-l", "0", "-o", "a.bmp", "x"}, {"--level 0", "bmp"}},
+        UsageCase{"ColourMalformed", {"--fg", "12345", "-o", "a.png", "x"}, {"--fg", "12345", "RRGGBB"}},
+        UsageCase{"ColourNotHex", {"--bg", "ffffgg", "-o", "a.png", "x"}, {"--bg", "ffffgg"}},
+        UsageCase{"SameColours", {"--fg", "336699", "--bg", "336699", "-o", "a.svg", "x"},
+                  {"--fg", "--bg"}},
+        UsageCase{"ColourWithBmp", {"--fg", "ff0000", "-o", "a.bmp", "x"}, {"--fg", "bmp"}},
+        UsageCase{"ColourWithMatrix", {"--bg", "ffff00", "-f", "matrix", "x"}, {"--bg", "matrix"}},
+        UsageCase{"RotateNotAQuarter", {"--rotate", "45", "-o", "a.png", "x"}, {"--rotate", "45", "270"}},
+        UsageCase{"RotateWithBmp", {"--rotate", "90", "-o", "a.bmp", "x"}, {"--rotate", "bmp"}},
+        UsageCase{"EscapeUnknown", {"--esc", "-f", "matrix", "ab\\qc"}, {"\\q", "position 3"}},
+        UsageCase{"EscapeWithInputFile", {"--esc", "-f", "matrix", "-i", "in.bin"}, {"--esc", "--input"}},
+        UsageCase{"JobsWithoutBatch", {"-j", "2", "-f", "matrix", "x"}, {"--jobs", "--batch"}},
+        UsageCase{"JobsZero", {"--batch", "-j", "0", "-f", "matrix"}, {"-j", "'0'", "1 to 1024"}},
+        UsageCase{"BatchWithText", {"--batch", "-f", "matrix", "x"}, {"--batch", "TEXT"}},
+        UsageCase{"BatchOutputWithoutTilde", {"--batch", "-o", "a.png"}, {"--output", "a.png", "~"}},
+        UsageCase{"BatchImagesToStdout", {"--batch", "-f", "png", "-o", "-"}, {"--batch", "png"}},
+        UsageCase{"EmptyOutputName", {"-o", "", "x"}, {"-o", "file name"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST(Help, PrintsTheUsageAndSucceeds) {
@@ -79,7 +94,8 @@ TEST(Help, PrintsTheUsageAndSucceeds) {
         EXPECT_EQ(result.out.rfind("Usage: pellicorde", 0), 0u) << result.out;
         for (const char* option : {"--input", "--output", "--format", "--columns", "--rows",
                                    "--level", "--module", "--quiet", "--invert", "--dpi",
-                                   "--calibration", "--help"})
+                                   "--calibration", "--help", "--version", "--trace", "--esc",
+                                   "--batch", "--jobs", "--fg", "--bg", "--rotate"})
             EXPECT_NE(result.out.find(option), std::string::npos) << option;
         EXPECT_EQ(result.err, "");
     }
@@ -89,7 +105,7 @@ struct RejectCase {
     const char* name;
     std::string input;
     std::vector<std::string> args;  // before "-i -"
-    bool traced;                    // the trace is printed before the refusal
+    bool traced;                    // under --trace, the trace comes before the refusal
     std::vector<std::string> mentions;
 };
 
@@ -117,7 +133,12 @@ TEST_P(Rejected, ExitOneSayingWhyAndWritingNothing) {
     ASSERT_EQ(lines.size(), 1u) << result.err;
     for (const std::string& word : c.mentions)
         EXPECT_NE(lines[0].find(word), std::string::npos) << "'" << word << "' not in: " << lines[0];
-    EXPECT_EQ(!result.out.empty(), c.traced) << result.out.substr(0, 200);
+    EXPECT_EQ(result.out, "");
+    run.args.insert(run.args.begin(), "--trace");
+    ToolResult traced = RunTool(run);
+    EXPECT_EQ(traced.status, 1);
+    EXPECT_EQ(traced.err.size() > result.err.size(), c.traced) << traced.err.substr(0, 200);
+    EXPECT_EQ(traced.err.substr(traced.err.size() - result.err.size()), result.err);
     EXPECT_TRUE(Entries().empty()) << "a refused input left a file";
 }
 
@@ -125,11 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Rejected,
     ::testing::Values(
         RejectCase{"TooLong", std::string(5421, 'a'), {"-f", "codewords"}, false,
-                   {"5421", "5420"}},
+                   {"longer than 5420 bytes"}},
+        // From a pipe, reading stops one byte past the limit.
         RejectCase{"TooLongPng", std::string(100000, 'a'), {"-o", "x.png"}, false,
-                   {"100000", "5420"}},
-        RejectCase{"TooLongBmp", std::string(5421, '7'), {"-o", "x.bmp"}, false, {"5421", "5420"}},
-        // 5420 bytes pass the length check, so the trace is printed, but no
+                   {"longer than 5420 bytes"}},
+        RejectCase{"TooLongBmp", std::string(5421, '7'), {"-o", "x.bmp"}, false,
+                   {"longer than 5420 bytes"}},
+        // 5420 bytes pass the length check, so they are traced, but no
         // symbol holds their codewords.
         RejectCase{"TooManyCodewords", std::string(5420, 'a'), {"-f", "matrix"}, true,
                    {"too many codewords"}},
@@ -141,18 +164,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {"too many codewords"}}),
     [](const ::testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
 
-// The library prints the trace when it encodes for bmp; finding out why it
-// returned no bitmap must not print it again.
+// bmp is encoded like every other format: one trace, then the refusal.
 TEST(RejectedBmp, TraceIsPrintedOnce) {
     ToolRun bmp, matrix;
     bmp.input = matrix.input = "head" + NonText(1200);
-    bmp.args = {"-o", "/nonexistent-dir/x.bmp", "-i", "-"};
-    matrix.args = {"-f", "matrix", "-i", "-"};
+    bmp.args = {"--trace", "-o", "/nonexistent-dir/x.bmp", "-i", "-"};
+    matrix.args = {"--trace", "-f", "matrix", "-i", "-"};
     ToolResult fromBmp = RunTool(bmp), fromMatrix = RunTool(matrix);
     EXPECT_EQ(fromBmp.status, 1);
     EXPECT_EQ(fromMatrix.status, 1);
-    EXPECT_FALSE(fromMatrix.out.empty());
-    EXPECT_EQ(fromBmp.out, fromMatrix.out);
+    std::vector<std::string> lines = Lines(fromMatrix.err);
+    ASSERT_EQ(lines.size(), 2u) << fromMatrix.err.substr(0, 20);
+    EXPECT_EQ(lines[0][0], 'B');
+    EXPECT_NE(lines[1].find("too many codewords"), std::string::npos) << lines[1];
+    EXPECT_EQ(fromBmp.err, fromMatrix.err);
+    EXPECT_EQ(fromBmp.out, "");
 }
 
 class Failed : public CliTest {};
@@ -191,7 +217,7 @@ TEST_F(Failed, UnusableCalibratedSizeIsExitThree) {
             {"--dpi", "300", "--calibration", Path("cal.ini"), "-o", Path(name), "PDF417"});
         EXPECT_EQ(result.status, 3) << name;
         EXPECT_NE(result.err.find("300 x 300"), std::string::npos) << result.err;
-        EXPECT_EQ(result.out, "TPDF417\n");
+        EXPECT_EQ(result.out, "");
         EXPECT_FALSE(FileExists(Path(name))) << name;
     }
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <png.h>
+#include <ZXing/ReadBarcode.h>
 
 namespace clitest {
 
@@ -103,7 +104,39 @@ bool ReadPng(const std::string& path, PngFile* png, std::string* error) {
         png_image_free(&image);
         return false;
     }
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        *error = std::string("libpng: ") + image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    png->rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, png->rgb.data(), 0, nullptr)) {
+        *error = std::string("libpng: ") + image.message;
+        png_image_free(&image);
+        return false;
+    }
     return true;
+}
+
+pellicorde_test::Decoded DecodeAnyTurn(const pellicorde_test::GreyImage& image) {
+    pellicorde_test::Decoded decoded;
+    const ZXing::ImageView view(image.pixels.data(), image.width, image.height,
+                                ZXing::ImageFormat::Lum);
+    const auto hints = ZXing::DecodeHints()
+                           .setFormats(ZXing::BarcodeFormat::PDF417)
+                           .setTryHarder(true)
+                           .setTryRotate(true)
+                           .setTryDownscale(false);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid()) {
+        decoded.error = result.error() ? ZXing::ToString(result.error()) : "no PDF417 symbol found";
+        return decoded;
+    }
+    decoded.found = true;
+    decoded.bytes.assign(result.bytes().begin(), result.bytes().end());
+    return decoded;
 }
 
 bool ReadBmp(const std::string& path, BmpFile* bmp, std::string* error) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "decode.h"
 
@@ -23,6 +24,7 @@ struct PngFile {
     std::uint32_t xPixelsPerMetre = 0;
     std::uint32_t yPixelsPerMetre = 0;
     pellicorde_test::GreyImage image;  // 0 black, 255 white
+    std::vector<std::uint8_t> rgb;     // the same pixels as R, G, B bytes
 };
 
 // False with *error set when path is no readable PNG.
@@ -47,6 +49,9 @@ struct SvgFile {
     int whiteBackgrounds = 0;  // <rect> elements filled white over the whole picture
     pellicorde_test::GreyImage image;  // the path's rectangles drawn black on white
 };
+
+// Reads a PDF417 symbol in any of the four quarter turns (zxing-cpp).
+pellicorde_test::Decoded DecodeAnyTurn(const pellicorde_test::GreyImage& image);
 
 // Reads the subset of SVG the tool writes: one white <rect>, <path> data
 // made of "MxyhWvHh-Wz" rectangles.

@@ -138,7 +138,7 @@ TEST_F(PngTest, DpiIsRecordedAndModulesComeFromTheCalibrationFile) {
     ToolResult result = RunTool({"--dpi", "300x200", "--calibration", Path("cal.ini"), "-o",
                                  Path("s.png"), "PDF417"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "TPDF417\n");
+    EXPECT_EQ(result.out, "");
     PngFile png;
     std::string error;
     ASSERT_TRUE(ReadPng(Path("s.png"), &png, &error)) << error;
@@ -164,7 +164,7 @@ TEST_F(SvgTest, SamePictureAsThePng) {
         SCOPED_TRACE(CommandLine(svgArgs));
         ToolResult svgRun = RunTool(svgArgs);
         ASSERT_EQ(svgRun.status, 0) << svgRun.err;
-        EXPECT_EQ(svgRun.out, "TVector 2024\n");
+        EXPECT_EQ(svgRun.out, "");
         ASSERT_EQ(RunTool(pngArgs).status, 0);
         PngFile png;
         SvgFile svg;
@@ -207,7 +207,7 @@ TEST_P(BmpSizes, SixteenBitBitmapOfTheSymbolAlone) {
     args.insert(args.end(), {"-o", Path("x.bmp"), "PDF417"});
     ToolResult result = RunTool(args);
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "TPDF417\n");  // printed once, by the library
+    EXPECT_EQ(result.out, "");
     BmpFile bmp;
     std::string error;
     ASSERT_TRUE(ReadBmp(Path("x.bmp"), &bmp, &error)) << error;
@@ -231,20 +231,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BmpCase{"Dpi600x300", {"--dpi", "600x300"}, 430, 104},
                       // 2 columns: 103 modules, 7 rows.
                       BmpCase{"TwoColumns", {"-c", "2"}, 206, 42},
-                      BmpCase{"ColumnsWinOverRows", {"-c", "2", "-r", "20"}, 206, 42},
-                      // Level 0 asks the library for the automatic level.
-                      BmpCase{"LevelZeroIsAutomatic", {"-l", "0"}, 172, 78}),
+                      BmpCase{"ColumnsWinOverRows", {"-c", "2", "-r", "20"}, 206, 42}),
     [](const ::testing::TestParamInfo<BmpCase>& info) { return info.param.name; });
 
+// The tool draws bmp from the C interface's matrix; the file is still the
+// exports' bitmap byte for byte, for every wish and calibrated size.
 TEST_F(BmpTest, FileIsTheLibrarysBitmapByteForByte) {
-    ASSERT_EQ(RunTool({"-c", "3", "-l", "4", "-o", Path("tool.bmp"), "Same bytes"}).status, 0);
-    PcdBitmap bitmap = MakePDF417("Same bytes", 10, 0, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0);
-    ASSERT_NE(bitmap, nullptr);
-    ASSERT_EQ(PcdSaveBitmap(bitmap, Path("library.bmp").c_str()), 1);
-    PcdFreeBitmap(bitmap);
-    std::string tool = ReadFile(Path("tool.bmp"));
-    EXPECT_FALSE(tool.empty());
-    EXPECT_TRUE(tool == ReadFile(Path("library.bmp")));
+    WriteFile(Path("cal.ini"), "[dpi300_200]\nxpixel=3\nypixel=7\n");
+    const std::string cal = Path("cal.ini");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string text;
+        int rows, columns, level;  // as the export takes them
+        int xDpi, yDpi;            // 0: MakePDF417
+    } cases[] = {
+        {"defaults", {}, "Same bytes", 0, 0, 0, 0, 0},
+        {"columns and level", {"-c", "3", "-l", "4"}, "Same bytes", 0, 3, 4, 0, 0},
+        {"rows", {"-r", "20"}, "Same bytes 0123456789012", 20, 0, 0, 0, 0},
+        {"one column, bytes", {"-c", "1"}, "\x80\x7f\xff", 0, 1, 0, 0, 0},
+        {"stored calibration", {"--dpi", "300x200", "--calibration", cal}, "Calibrated", 0, 0, 0, 300, 200},
+        {"derived calibration", {"--dpi", "600", "-c", "5"}, "Derived 600", 0, 5, 0, 600, 600},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", Path("tool.bmp"), "--", c.text});
+        ToolResult result = RunTool(args);
+        ASSERT_EQ(result.status, 0) << c.name << ": " << result.err;
+        int length = static_cast<int>(c.text.size());
+        PcdBitmap bitmap =
+            c.xDpi == 0 ? MakePDF417(c.text.data(), length, c.rows, c.columns, c.level, 0, 0, 0, 0, 0, 0, 0, 0)
+                        : MakePDF417Ex(c.xDpi == 600 ? "" : cal.c_str(), c.text.data(), length, c.rows,
+                                       c.columns, c.level, 0, 0, 0, 0, c.xDpi, c.yDpi, 0, 0);
+        ASSERT_NE(bitmap, nullptr) << c.name;
+        ASSERT_EQ(PcdSaveBitmap(bitmap, Path("library.bmp").c_str()), 1);
+        PcdFreeBitmap(bitmap);
+        std::string tool = ReadFile(Path("tool.bmp"));
+        EXPECT_FALSE(tool.empty()) << c.name;
+        EXPECT_TRUE(tool == ReadFile(Path("library.bmp"))) << c.name;
+    }
 }
 
 TEST_F(BmpTest, CalibrationFileIsReadAndWrittenByTheLibrary) {

@@ -1,4 +1,4 @@
-// --format codewords and --format matrix, and where the segment trace goes.
+// --format codewords and --format matrix, and the segment trace of --trace.
 #include <gtest/gtest.h>
 
 #include "cli_fixture.h"
@@ -12,24 +12,24 @@ struct ExactCase {
     const char* name;
     std::vector<std::string> args;
     std::string out;
+    std::string err = "";
 };
 
 // Test names and failure messages show the case by name.
 void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kTwoColumns =
-    "TPDF417\n"
     "rows 7 columns 2 level 2\n"
     "6 453 178 121 239 900 466 823 655 326 814 259 528 611\n";
 
 class CodewordsExact : public ::testing::TestWithParam<ExactCase> {};
 
-TEST_P(CodewordsExact, PrintsTraceThenShapeThenEveryCodeword) {
+TEST_P(CodewordsExact, PrintsShapeThenEveryCodeword) {
     const ExactCase& c = GetParam();
     ToolResult result = RunTool(c.args);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, c.out) << CommandLine(c.args);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,11 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Level 0 reaches the encoder, which raises it to fill 3 x 3.
         ExactCase{"LevelZeroRequested",
                   {"-c", "3", "-l", "0", "-f", "codewords", "PDF417"},
-                  "TPDF417\nrows 3 columns 3 level 1\n5 453 178 121 239 452 327 657 619\n"},
-        // The empty input has no segment, so no trace line.
-        ExactCase{"EmptyText",
-                  {"-f", "codewords", ""},
-                  "rows 9 columns 1 level 2\n1 379 428 653 646 284 436 308 237\n"}),
+                  "rows 3 columns 3 level 1\n5 453 178 121 239 452 327 657 619\n",
+                  "pellicorde: warning: error-correction level 1 used, not the 0 asked for\n"},
+        ExactCase{"FormatNameInCapitals", {"-c2", "--format=CodeWords", "PDF417"}, kTwoColumns}),
     [](const ::testing::TestParamInfo<ExactCase>& info) { return info.param.name; });
 
 struct TraceCase {
@@ -61,23 +59,29 @@ struct TraceCase {
 // Test names and failure messages show the case by name.
 void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
 
-class TraceBeforeOutput : public ::testing::TestWithParam<TraceCase> {};
+class TraceOnRequest : public ::testing::TestWithParam<TraceCase> {};
 
-TEST_P(TraceBeforeOutput, OneLinePerSegmentThenTheCodewords) {
+// Standard output holds only the codewords, with or without --trace; the
+// trace goes to standard error, one line per segment.
+TEST_P(TraceOnRequest, OneLinePerSegmentOnStandardError) {
     const TraceCase& c = GetParam();
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), {"-f", "codewords"});
-    ToolResult result = RunTool(args);
-    ASSERT_EQ(result.status, 0) << result.err;
-    std::vector<std::string> lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), c.trace.size() + 2) << result.out;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + c.trace.size()), c.trace);
+    ToolResult quiet = RunTool(args);
+    args.insert(args.begin(), "--trace");
+    ToolResult traced = RunTool(args);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(Lines(traced.err), c.trace);
+    EXPECT_EQ(traced.out, quiet.out);
+    EXPECT_EQ(Lines(quiet.out).size(), 2u) << quiet.out;
     Shape shape;
-    EXPECT_TRUE(ParseCodewords(result.out, &shape)) << result.out;
+    EXPECT_TRUE(ParseCodewords(quiet.out, &shape)) << quiet.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TraceBeforeOutput,
+    Cases, TraceOnRequest,
     ::testing::Values(TraceCase{"DashTextAfterDoubleDash", {"--", "-5"}, {"T-5"}},
                       TraceCase{"SingleDashIsText", {"-"}, {"T-"}},
                       TraceCase{"TextAndDigits", {"ABC1234567890123"}, {"TABC", "N1234567890123"}},
@@ -148,20 +152,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 class EmptyInput : public CliTest {};
 
-// An empty file or an empty standard input is the empty symbol, like ''.
-TEST_F(EmptyInput, FileAndStdinGiveTheEmptySymbol) {
+// No reader decodes the empty symbol: an empty input is a usage error,
+// however it comes, and nothing is written.
+TEST_F(EmptyInput, IsAUsageErrorForEveryKindOfInput) {
     WriteFile(Path("empty.bin"), "");
-    ToolResult fromText = RunTool({"-f", "codewords", ""});
-    ToolResult fromFile = RunTool({"-f", "codewords", "-i", Path("empty.bin")});
-    ToolRun stdinRun;
-    stdinRun.args = {"-f", "codewords", "-i", "-"};
-    ToolResult fromStdin = RunTool(stdinRun);
-    ASSERT_EQ(fromText.status, 0) << fromText.err;
-    EXPECT_EQ(fromText.out.rfind("rows 9 columns 1 level 2\n1 ", 0), 0u) << fromText.out;
-    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
-    EXPECT_EQ(fromFile.out, fromText.out);
-    EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
-    EXPECT_EQ(fromStdin.out, fromText.out);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"text", {"-f", "codewords", ""}},
+        {"file", {"-f", "codewords", "-i", Path("empty.bin")}},
+        {"stdin", {"-f", "codewords", "-i", "-"}},
+        {"escapes", {"--esc", "-f", "codewords", ""}},
+        {"png", {"-o", Path("x.png"), ""}},
+        {"bmp", {"-o", Path("x.bmp"), ""}},
+    };
+    for (const Case& c : cases) {
+        ToolResult result = RunTool(c.args);
+        EXPECT_EQ(result.status, 2) << c.name;
+        EXPECT_EQ(result.out, "") << c.name;
+        EXPECT_EQ(result.err, "pellicorde: nothing to encode: the input is empty\n") << c.name;
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"empty.bin"});
 }
 
 // Packs '0'/'1' lines into the encoder's row layout for the decoder.
@@ -181,12 +193,6 @@ TEST_F(MatrixTest, RowsOfBitsThatDecodeToTheInput) {
     ToolResult result = RunTool({"-f", "matrix", "-c", "4", text});
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<std::string> lines = Lines(result.out);
-    // The trace lines come first.
-    ASSERT_GE(lines.size(), 3u);
-    ASSERT_EQ(lines[0], "TMatrix ");
-    ASSERT_EQ(lines[1], "N0123456789012345");
-    ASSERT_EQ(lines[2], "T of bits");
-    lines.erase(lines.begin(), lines.begin() + 3);
     ASSERT_GE(lines.size(), 3u);
     for (const std::string& line : lines) {
         ASSERT_EQ(line.size(), 17u * 4 + 69);
@@ -208,23 +214,23 @@ TEST_F(MatrixTest, InvertComplementsEveryModule) {
     ASSERT_EQ(inverted.status, 0);
     std::vector<std::string> a = Lines(plain.out), b = Lines(inverted.out);
     ASSERT_EQ(a.size(), b.size());
-    ASSERT_EQ(a[0], "TNegative");
-    EXPECT_EQ(b[0], a[0]);
-    for (std::size_t r = 1; r < a.size(); ++r) {
+    ASSERT_GE(a.size(), 3u);
+    for (std::size_t r = 0; r < a.size(); ++r) {
         ASSERT_EQ(a[r].size(), b[r].size());
         for (std::size_t c = 0; c < a[r].size(); ++c)
             ASSERT_NE(a[r][c], b[r][c]) << "row " << r << " column " << c;
     }
 }
 
-TEST_F(MatrixTest, OutputFileGetsTheMatrixAndStdoutOnlyTheTrace) {
+TEST_F(MatrixTest, OutputFileGetsTheMatrixAndStdoutNothing) {
     ToolResult toStdout = RunTool({"-f", "matrix", "PDF417"});
     ToolResult toFile = RunTool({"-o", Path("symbol.txt"), "PDF417"});
     ToolResult codewordsToFile = RunTool({"-f", "codewords", "-o", Path("c.txt"), "PDF417"});
     ASSERT_EQ(toFile.status, 0) << toFile.err;
     ASSERT_EQ(codewordsToFile.status, 0) << codewordsToFile.err;
-    EXPECT_EQ(toFile.out, "TPDF417\n");
-    EXPECT_EQ("TPDF417\n" + ReadFile(Path("symbol.txt")), toStdout.out);
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(toFile.err, "");
+    EXPECT_EQ(ReadFile(Path("symbol.txt")), toStdout.out);
     // --format wins over the extension.
     EXPECT_EQ(ReadFile(Path("c.txt")).substr(0, 5), "rows ");
 }

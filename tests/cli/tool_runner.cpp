@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,11 +49,19 @@ ToolResult RunTool(const ToolRun& run) {
         } else {
             dup2(out[1], STDOUT_FILENO);
         }
-        dup2(err[1], STDERR_FILENO);
+        if (run.errorToDevFull) {
+            int full = open("/dev/full", O_WRONLY);
+            dup2(full, STDERR_FILENO);
+        } else {
+            dup2(err[1], STDERR_FILENO);
+        }
         CloseBoth(in);
         CloseBoth(out);
         CloseBoth(err);
         umask(022);
+        if (run.unprivileged && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(125);
         if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);
         execv(argv[0], argv.data());
         _exit(127);
@@ -113,6 +122,31 @@ ToolResult RunTool(const ToolRun& run) {
     if (waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus))
         result.status = WEXITSTATUS(wstatus);
     return result;
+}
+
+int StartTool(const std::vector<std::string>& args, int stdinFd, const std::string& directory) {
+    std::vector<std::string> argv0 = {PELLICORDE_TOOL};
+    argv0.insert(argv0.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argv0) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(stdinFd, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+int WaitTool(int pid) {
+    int wstatus = 0;
+    if (waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) return -1;
+    return WEXITSTATUS(wstatus);
 }
 
 ToolResult RunTool(const std::vector<std::string>& args) {

@@ -18,10 +18,20 @@ struct ToolRun {
     std::string input;              // fed to standard input, then closed
     std::string directory;          // working directory; "" = the test's own
     bool outputToDevFull = false;   // standard output is /dev/full instead of a pipe
+    bool errorToDevFull = false;    // standard error is /dev/full instead of a pipe
+    bool unprivileged = false;      // as root, the child runs as user and group 65534
 };
 
 // The child runs with umask 022.
 ToolResult RunTool(const ToolRun& run);
+
+// Starts the tool with standard input on stdinFd and standard output and
+// error on /dev/null, without waiting for it; returns its pid, or -1.
+int StartTool(const std::vector<std::string>& args, int stdinFd, const std::string& directory);
+
+// Waits for a child of StartTool; its exit status, or -1 when it did not
+// exit normally (killed by a signal).
+int WaitTool(int pid);
 
 // Shorthand for RunTool with arguments only.
 ToolResult RunTool(const std::vector<std::string>& args);
