@@ -58,8 +58,13 @@ std::vector<png_byte> PackRows(const pcd_raster& raster, bool oneBit, std::size_
     for (int y = 0; y < raster.height; ++y) {
         const unsigned char* from = raster.pixels + raster.stride * y;
         png_byte* to = packed.data() + *rowBytes * y;
+        // The bits past the last pixel are white unless the whole row is
+        // dark, as they have always been in the tool's files.
+        bool allDark = true;
+        for (int x = 0; x < raster.width && allDark; ++x) allDark = from[x] < 128;
+        std::memset(to, allDark ? 0x00 : 0xFF, *rowBytes);
         for (int x = 0; x < raster.width; ++x)
-            if (from[x] >= 128) to[x / 8] |= static_cast<png_byte>(0x80u >> (x % 8));
+            if (from[x] < 128) to[x / 8] &= static_cast<png_byte>(~(0x80u >> (x % 8)));
     }
     return packed;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <iostream>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,6 +89,11 @@ TEST_F(OutputRules, ReadOnlyDirectory) {
         tool.unprivileged = true;
         return RunTool(tool);
     };
+    ToolRun probe;
+    probe.args = {"--version"};
+    probe.unprivileged = true;
+    if (RunTool(probe).status != 0)
+        GTEST_SKIP() << "the tool cannot run as an unprivileged user from this build directory";
     ToolResult inPlace = run("writable.png");
     EXPECT_EQ(inPlace.status, 0) << inPlace.err;
     EXPECT_TRUE(ReadFile(ro + "/writable.png") == Expected("png"));
@@ -150,6 +156,7 @@ TEST_F(OutputRules, KilledToolLeavesNoTemporary) {
         killed += WaitTool(pid) == -1;
         ASSERT_EQ(Entries(), std::vector<std::string>{"label.png"}) << "after kill " << i;
     }
+    std::cout << killed << " of 300 runs were killed before they ended\n";
     EXPECT_GT(killed, 30) << "too few runs were killed before they ended";
     EXPECT_TRUE(ReadFile(target) == complete);
 }
