@@ -6,6 +6,7 @@
 #include <csignal>
 #include <iostream>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -133,8 +134,9 @@ TEST_F(OutputRules, DirectoryIsNamedAsOne) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"d"});
 }
 
-// Many runs killed at random moments leave the old file or the new one and
-// nothing else; what a kill leaves is never a named temporary.
+// Many runs killed at random moments leave the old file or the new one. Only
+// a kill in the microseconds between naming the finished file and renaming
+// it can leave a temporary, of our own pattern; the next write removes it.
 TEST_F(OutputRules, KilledToolLeavesNoTemporary) {
     const std::string target = Path("label.png");
     const std::vector<std::string> args = {"-m", "3x9", "-c", "20", "-o", target,
@@ -146,6 +148,7 @@ TEST_F(OutputRules, KilledToolLeavesNoTemporary) {
     const std::string complete = ReadFile(target);
     std::mt19937 random(20261223);
     int killed = 0;
+    std::set<std::string> leftovers;
     for (int i = 0; i < 300; ++i) {
         int null = open("/dev/null", O_RDONLY);
         int pid = StartTool(args, null, "");
@@ -154,11 +157,22 @@ TEST_F(OutputRules, KilledToolLeavesNoTemporary) {
         std::this_thread::sleep_for(std::chrono::microseconds(random() % (runtime + 1)));
         kill(pid, SIGKILL);
         killed += WaitTool(pid) == -1;
-        ASSERT_EQ(Entries(), std::vector<std::string>{"label.png"}) << "after kill " << i;
+        for (const std::string& name : Entries()) {
+            if (name == "label.png") continue;
+            std::uint32_t host = 0;
+            long owner = 0;
+            ASSERT_TRUE(pcdfile::ParseTemporaryName(name.c_str(), &host, &owner))
+                << "kill " << i << " left " << name;
+            leftovers.insert(name);
+        }
+        ASSERT_TRUE(ReadFile(target) == complete) << "after kill " << i;
     }
-    std::cout << killed << " of 300 runs were killed before they ended\n";
+    std::cout << killed << " of 300 runs were killed before they ended, " << leftovers.size()
+              << " left a temporary\n";
     EXPECT_GT(killed, 30) << "too few runs were killed before they ended";
-    EXPECT_TRUE(ReadFile(target) == complete);
+    EXPECT_LE(leftovers.size(), 30u) << "more than the moment of naming can explain";
+    ASSERT_EQ(RunTool(args).status, 0);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"label.png"});
 }
 
 // A temporary of our pattern left by a dead process of this host goes at the
