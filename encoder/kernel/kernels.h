@@ -137,8 +137,8 @@ void CompactSegment(CodewordSink* sink, const unsigned char* bytes, const Segmen
 // on: per segment its latch and its compaction; stops at the first overflow.
 // A latch is reserved on its own before its run, so a run that does not fit
 // leaves its latch written, as in the record's stream; a latch that does not
-// fit itself is not written (the record, whose array has room past its
-// limit, writes it: see EmitSegments in stages.h).
+// fit itself is not written, with `wanted` next + 1 (the record's stream,
+// whose array has room past its 926 data slots, writes that one too).
 void EmitSegmentList(CodewordSink* sink, const unsigned char* bytes, const SegmentList* list);
 
 // --- Level and shape -------------------------------------------------------------

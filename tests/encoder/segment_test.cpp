@@ -172,6 +172,36 @@ TEST(TraceSegments, OneLinePerSegmentWithItsBytes) {
     }
 }
 
+// The line buffer holds the longest segment EncodeSymbol can make; a direct
+// call with a longer one prints the same bytes another way.
+TEST(TraceSegments, SegmentsAroundTheLongestInputPrintAsTheFormatDoes) {
+    std::string input(SYM_MAX_TEXT_LENGTH + 200, 'x');
+    input[100] = '\x80';
+    input[SYM_MAX_TEXT_LENGTH + 100] = '\0';
+    const std::int32_t zeroAt = SYM_MAX_TEXT_LENGTH + 100;
+    const std::int32_t n = static_cast<std::int32_t>(input.size());
+    const struct { Segment segment; std::int32_t printed; } rows[] = {
+        {{'T', 0, SYM_MAX_TEXT_LENGTH}, SYM_MAX_TEXT_LENGTH},
+        {{'T', 0, SYM_MAX_TEXT_LENGTH + 1}, SYM_MAX_TEXT_LENGTH + 1},
+        {{'B', 1, n}, zeroAt - 1},  // up to the zero byte
+    };
+    Symbol s;
+    s.SetText(input);
+    CodewordCursor cursor{0, &s.get()};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.segment.kind << "[" << row.segment.start << ","
+                                        << row.segment.end << ")");
+        SegmentList list;
+        InitSegmentList(&list);
+        AppendSegment(&list, row.segment.kind, row.segment.start, row.segment.end);
+        testing::internal::CaptureStdout();
+        TraceSegments(&cursor, &list);
+        const std::string trace = testing::internal::GetCapturedStdout();
+        FreeSegmentList(&list);
+        EXPECT_EQ(trace, row.segment.kind + input.substr(row.segment.start, row.printed) + "\n");
+    }
+}
+
 TEST(SegmentList, GrowsByDoublingAndKeepsItsEntries) {
     SegmentList list;
     InitSegmentList(&list);
