@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <sys/stat.h>
+
 #include "option_values.h"
 
 namespace {
@@ -236,8 +238,13 @@ bool RuleFormat(Options* options, std::string* error) {
         return false;
     }
     if (!FormatFromExtension(options->outputPath, &options->format)) {
-        *error = "--output '" + options->outputPath +
-                 "': no known extension (.png, .svg, .txt, .bmp); give --format";
+        struct stat info;
+        const std::string& path = options->outputPath;
+        if (path.back() == '/' || (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
+            *error = "--output '" + path + "' is a directory; give a file name";
+        else
+            *error = "--output '" + path +
+                     "': no known extension (.png, .svg, .txt, .bmp); give --format";
         return false;
     }
     return true;

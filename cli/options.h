@@ -69,7 +69,8 @@ enum class ParseResult { Run, Help, Version, UsageError };
 // Parses argv (GNU style: options and the TEXT argument in any order, "--"
 // ends the options, "--name=value" and "-xVALUE" accepted) and checks the
 // combination. On UsageError, *error is a one-line message naming the
-// option. Reads argv[0..argc-1] only; argc may be 0.
+// option. Reads argv[0..argc-1] only (argc may be 0); the only outside
+// look is a stat() of an output name without a known extension.
 ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
                          std::string* error);
 

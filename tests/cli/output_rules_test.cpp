@@ -131,6 +131,12 @@ TEST_F(OutputRules, DirectoryIsNamedAsOne) {
         EXPECT_NE(result.err.find("directory"), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("Not a directory"), std::string::npos) << result.err;
     }
+    // Without --format the name has no extension to go by; the message says why.
+    for (const std::string& name : {Path("d/"), Path("d")}) {
+        ToolResult result = RunTool({"-o", name, "PDF417"});
+        EXPECT_EQ(result.status, 2) << name;
+        EXPECT_NE(result.err.find("is a directory"), std::string::npos) << result.err;
+    }
     EXPECT_EQ(Entries(), std::vector<std::string>{"d"});
 }
 

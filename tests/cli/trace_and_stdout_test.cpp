@@ -1,6 +1,8 @@
 // --trace, and every format on standard output.
 #include <gtest/gtest.h>
 
+#include <pellicorde/pcd.h>
+
 #include "cli_fixture.h"
 #include "image_files.h"
 
@@ -11,6 +13,23 @@ namespace {
 template <std::size_t N>
 std::string Bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
+}
+
+void AppendLine(void* context, const char* line, std::size_t length) {
+    static_cast<std::string*>(context)->append(line, length);
+}
+
+// The trace the C interface gives for bytes.
+std::string LibraryTrace(const std::string& bytes) {
+    std::string trace;
+    pcd_options options;
+    pcd_options_init(&options);
+    options.trace = AppendLine;
+    options.trace_context = &trace;
+    pcd_result* result = pcd_encode(bytes.data(), bytes.size(), &options);
+    EXPECT_EQ(result->status, PCD_OK);
+    pcd_result_free(result);
+    return trace;
 }
 
 const char* const kFormats[] = {"png", "svg", "bmp", "matrix", "codewords"};
@@ -53,8 +72,8 @@ TEST_P(FormatTest, TraceOnStandardErrorOnlyWhenAsked) {
     ASSERT_EQ(traced.status, 0) << traced.err;
     EXPECT_EQ(quiet.err, "");
     EXPECT_TRUE(traced.out == quiet.out);
-    EXPECT_EQ(Printable(traced.err),
-              Printable(Bytes("TAB\x1b]0;title\a \nN12345678901234\nB\x80\xff\n")));
+    EXPECT_EQ(Printable(traced.err), Printable(LibraryTrace(text)));
+    EXPECT_EQ(Lines(traced.err).size(), 3u) << Printable(traced.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, ::testing::ValuesIn(kFormats),
