@@ -1,0 +1,193 @@
+#include "macro_split.h"
+
+#include <algorithm>
+
+#include "utf8.h"
+
+namespace pcd {
+namespace variants {
+
+namespace {
+
+std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
+    return std::min(std::max(value, low), high);
+}
+
+bool LevelGiven(const ShapeChoice& wishes) { return (wishes.wishes & SHAPE_LEVEL) != 0; }
+
+std::int32_t LevelFor(const ShapeChoice& wishes, std::int32_t n) {
+    return LevelGiven(wishes) ? Clamp(wishes.eccLevel, 0, kMaxEccLevel) : MacroEccLevel(n);
+}
+
+std::string ShapeName(const ShapeChoice& wishes) {
+    const std::int32_t rows = Clamp(wishes.rowCount, kMinRows, kMaxRows);
+    const std::int32_t columns = Clamp(wishes.columnCount, kMinColumns, kMaxColumns);
+    auto plural = [](std::int32_t count, const char* word) {
+        return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+    };
+    if (wishes.wishes & SHAPE_EXACT)
+        return "a symbol of " + plural(rows, "row") + " and " + plural(columns, "column");
+    if (wishes.wishes & SHAPE_ROWS) return "a symbol of " + plural(rows, "row");
+    if (wishes.wishes & SHAPE_COLUMNS) return "a symbol of " + plural(columns, "column");
+    return "a symbol";
+}
+
+// Counts the codewords of pieces of the input against a budget, reusing one
+// segment list.
+class PieceMeter {
+public:
+    explicit PieceMeter(const unsigned char* bytes) : bytes_(bytes) { InitSegmentList(&list_); }
+    ~PieceMeter() { FreeSegmentList(&list_); }
+    PieceMeter(const PieceMeter&) = delete;
+    PieceMeter& operator=(const PieceMeter&) = delete;
+
+    // True when the codewords of bytes[start, start + length) number at most
+    // budget. *failed is set when the segment list could not grow.
+    bool Fits(std::int32_t start, std::int32_t length, std::int32_t budget, bool* failed) {
+        const unsigned char* piece = bytes_ + start;
+        SegmentBytes(piece, length, &list_);
+        if (list_.failed) {
+            *failed = true;
+            return false;
+        }
+        CodewordSink sink = MakeSink(slots_, 0, budget);
+        EmitSegmentList(&sink, piece, &list_);
+        return !sink.overflow;
+    }
+
+private:
+    const unsigned char* bytes_;
+    SegmentList list_;
+    Codeword slots_[kMaxSymbolCodewords];
+};
+
+}  // namespace
+
+std::int32_t MacroEccLevel(std::int32_t n) {
+    if (n <= 40) return 2;
+    if (n <= 160) return 3;
+    if (n <= 320) return 4;
+    return 5;
+}
+
+ShapeChoice MacroSymbolWishes(const ShapeChoice& wishes, std::int32_t n) {
+    ShapeChoice choice = wishes;
+    if (!LevelGiven(wishes)) {
+        choice.wishes |= SHAPE_LEVEL;
+        choice.eccLevel = MacroEccLevel(n);
+    }
+    return choice;
+}
+
+std::int32_t LargestMacroCapacity(const ShapeChoice& wishes) {
+    const std::int32_t rows = Clamp(wishes.rowCount, kMinRows, kMaxRows);
+    const std::int32_t columns = Clamp(wishes.columnCount, kMinColumns, kMaxColumns);
+    if (wishes.wishes & SHAPE_EXACT) return std::min(rows * columns, kMaxSymbolCodewords);
+    if (wishes.wishes & SHAPE_ROWS)
+        return rows * std::min(kMaxColumns, kMaxSymbolCodewords / rows);
+    if (wishes.wishes & SHAPE_COLUMNS)
+        return columns * std::min(kMaxRows, kMaxSymbolCodewords / columns);
+    return kMaxSymbolCodewords;
+}
+
+std::int32_t MacroDataLimit(const ShapeChoice& wishes) {
+    const std::int32_t capacity = LargestMacroCapacity(wishes);
+    for (std::int32_t n = std::min(kMaxDataCodewords, capacity); n >= 1; --n)
+        if (n + EccCodewordCount(LevelFor(wishes, n)) <= capacity) return n;
+    return 0;
+}
+
+bool SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPiece>* pieces,
+                   std::string* error) {
+    pieces->clear();
+    if (request.length < 0 || request.length > kMaxMacroInput) {
+        *error = "input of " + std::to_string(request.length) +
+                 " bytes is too long for a Macro PDF417 sequence (at most " +
+                 std::to_string(kMaxMacroInput) + " bytes)";
+        return false;
+    }
+    const std::int32_t limit = MacroDataLimit(request.wishes);
+    const std::int32_t fixed = 1 + request.prefixCount;  // descriptor and prefix
+    const std::int32_t lastBudget =
+        limit - fixed - ControlBlockLength(*request.sequence, true);
+    const std::int32_t middleBudget =
+        limit - fixed - ControlBlockLength(*request.sequence, false);
+    if (lastBudget < 1) {
+        const std::int32_t capacity = LargestMacroCapacity(request.wishes);
+        *error = ShapeName(request.wishes) + " holds at most " + std::to_string(capacity) +
+                 " codewords, " + std::to_string(limit) + " of them data at level " +
+                 std::to_string(LevelFor(request.wishes, std::max(limit, 1))) +
+                 "; the Macro PDF417 control block and one data codeword need " +
+                 std::to_string(fixed + ControlBlockLength(*request.sequence, true) + 1);
+        return false;
+    }
+
+    const unsigned char* bytes = request.bytes;
+    const std::int32_t length = request.length;
+    auto boundary = [&](std::int32_t offset) {
+        return !request.wholeUtf8Characters ||
+               IsUtf8Boundary(bytes, static_cast<std::size_t>(length),
+                              static_cast<std::size_t>(offset));
+    };
+    PieceMeter meter(bytes);
+    bool failed = false;
+    auto outOfMemory = [&] {
+        *error = "out of memory while splitting the input";
+        return false;
+    };
+    // No byte takes less than a third of a codeword (digits in numeric
+    // compaction), so a longer piece never fits.
+    auto longestCandidate = [](std::int32_t budget) { return 3 * budget + 3; };
+
+    std::int32_t start = 0;
+    for (;;) {
+        const std::int32_t rest = length - start;
+        if (rest <= longestCandidate(lastBudget) && meter.Fits(start, rest, lastBudget, &failed)) {
+            pieces->push_back(MacroPiece{start, length});
+            return true;
+        }
+        if (failed) return outOfMemory();
+        if (static_cast<std::int32_t>(pieces->size()) + 1 >= kMaxMacroSegments) {
+            *error = "the input needs more than " + std::to_string(kMaxMacroSegments) + " symbols of " +
+                     std::to_string(limit) + " data codewords; a Macro PDF417 sequence has at most " +
+                     std::to_string(kMaxMacroSegments);
+            return false;
+        }
+        // A middle piece leaves at least one character for the last symbol.
+        std::int32_t most = std::min(rest - 1, longestCandidate(middleBudget));
+        while (most > 0 && !boundary(start + most)) --most;
+
+        // Bisection: fits(low) holds, fits(high) does not (high past `most`
+        // is taken as not fitting).
+        std::int32_t low = 0;
+        std::int32_t high = most + 1;
+        while (high - low > 1) {
+            const std::int32_t middle = low + (high - low) / 2;
+            if (meter.Fits(start, middle, middleBudget, &failed))
+                low = middle;
+            else
+                high = middle;
+            if (failed) return outOfMemory();
+        }
+        std::int32_t best = low;
+        while (best > 0 && !(boundary(start + best) && (best == low || meter.Fits(start, best, middleBudget, &failed))))
+            --best;
+        if (failed) return outOfMemory();
+        for (std::int32_t longer = low + 1; longer <= std::min(most, low + kSplitLookAhead); ++longer) {
+            if (boundary(start + longer) && meter.Fits(start, longer, middleBudget, &failed))
+                best = longer;
+            if (failed) return outOfMemory();
+        }
+        if (best == 0) {
+            *error = "the character at offset " + std::to_string(start) + " needs more than the " +
+                     std::to_string(most == 0 ? lastBudget : middleBudget) + " data codewords that " + ShapeName(request.wishes) +
+                     " has room for beside the Macro PDF417 control block";
+            return false;
+        }
+        pieces->push_back(MacroPiece{start, start + best});
+        start += best;
+    }
+}
+
+}  // namespace variants
+}  // namespace pcd
