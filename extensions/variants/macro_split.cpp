@@ -36,7 +36,10 @@ std::string ShapeName(const ShapeChoice& wishes) {
 // segment list.
 class PieceMeter {
 public:
-    explicit PieceMeter(const unsigned char* bytes) : bytes_(bytes) { InitSegmentList(&list_); }
+    PieceMeter(const unsigned char* bytes, PieceFits fits, void* context)
+        : bytes_(bytes), fits_(fits), context_(context) {
+        InitSegmentList(&list_);
+    }
     ~PieceMeter() { FreeSegmentList(&list_); }
     PieceMeter(const PieceMeter&) = delete;
     PieceMeter& operator=(const PieceMeter&) = delete;
@@ -45,6 +48,7 @@ public:
     // budget. *failed is set when the segment list could not grow.
     bool Fits(std::int32_t start, std::int32_t length, std::int32_t budget, bool* failed) {
         const unsigned char* piece = bytes_ + start;
+        if (fits_ != nullptr) return fits_(context_, piece, length, budget, failed);
         SegmentBytes(piece, length, &list_);
         if (list_.failed) {
             *failed = true;
@@ -57,6 +61,8 @@ public:
 
 private:
     const unsigned char* bytes_;
+    PieceFits fits_;
+    void* context_;
     SegmentList list_;
     Codeword slots_[kMaxSymbolCodewords];
 };
@@ -97,14 +103,14 @@ std::int32_t MacroDataLimit(const ShapeChoice& wishes) {
     return 0;
 }
 
-bool SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPiece>* pieces,
-                   std::string* error) {
+SplitOutcome SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPiece>* pieces,
+                           std::string* error) {
     pieces->clear();
     if (request.length < 0 || request.length > kMaxMacroInput) {
         *error = "input of " + std::to_string(request.length) +
                  " bytes is too long for a Macro PDF417 sequence (at most " +
                  std::to_string(kMaxMacroInput) + " bytes)";
-        return false;
+        return SplitOutcome::TooLong;
     }
     const std::int32_t limit = MacroDataLimit(request.wishes);
     const std::int32_t fixed = 1 + request.prefixCount;  // descriptor and prefix
@@ -119,7 +125,7 @@ bool SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPiece>* pi
                  std::to_string(LevelFor(request.wishes, std::max(limit, 1))) +
                  "; the Macro PDF417 control block and one data codeword need " +
                  std::to_string(fixed + ControlBlockLength(*request.sequence, true) + 1);
-        return false;
+        return SplitOutcome::Capacity;
     }
 
     const unsigned char* bytes = request.bytes;
@@ -129,11 +135,11 @@ bool SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPiece>* pi
                IsUtf8Boundary(bytes, static_cast<std::size_t>(length),
                               static_cast<std::size_t>(offset));
     };
-    PieceMeter meter(bytes);
+    PieceMeter meter(bytes, request.fits, request.fitsContext);
     bool failed = false;
     auto outOfMemory = [&] {
         *error = "out of memory while splitting the input";
-        return false;
+        return SplitOutcome::Memory;
     };
     // No byte takes less than a third of a codeword (digits in numeric
     // compaction), so a longer piece never fits.
@@ -144,14 +150,14 @@ bool SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPiece>* pi
         const std::int32_t rest = length - start;
         if (rest <= longestCandidate(lastBudget) && meter.Fits(start, rest, lastBudget, &failed)) {
             pieces->push_back(MacroPiece{start, length});
-            return true;
+            return SplitOutcome::Ok;
         }
         if (failed) return outOfMemory();
         if (static_cast<std::int32_t>(pieces->size()) + 1 >= kMaxMacroSegments) {
             *error = "the input needs more than " + std::to_string(kMaxMacroSegments) + " symbols of " +
                      std::to_string(limit) + " data codewords; a Macro PDF417 sequence has at most " +
                      std::to_string(kMaxMacroSegments);
-            return false;
+            return SplitOutcome::Capacity;
         }
         // A middle piece leaves at least one character for the last symbol.
         std::int32_t most = std::min(rest - 1, longestCandidate(middleBudget));
@@ -182,7 +188,7 @@ bool SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPiece>* pi
             *error = "the character at offset " + std::to_string(start) + " needs more than the " +
                      std::to_string(most == 0 ? lastBudget : middleBudget) + " data codewords that " + ShapeName(request.wishes) +
                      " has room for beside the Macro PDF417 control block";
-            return false;
+            return SplitOutcome::Capacity;
         }
         pieces->push_back(MacroPiece{start, start + best});
         start += best;

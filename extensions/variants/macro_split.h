@@ -45,6 +45,13 @@ struct MacroPiece {
     std::int32_t end;    // offset one past the last byte
 };
 
+// Whether the codewords of piece[0, length), encoded as one symbol's data
+// (from text compaction's start, no latch state from before), number at
+// most `budget`. Sets *failed when memory ran out. Lets an encoder other
+// than the fixed segmentation rules measure its own pieces.
+typedef bool (*PieceFits)(void* context, const unsigned char* piece, std::int32_t length,
+                          std::int32_t budget, bool* failed);
+
 struct MacroSplitRequest {
     const unsigned char* bytes;
     std::int32_t length;       // 0..kMaxMacroInput
@@ -52,7 +59,11 @@ struct MacroSplitRequest {
     std::int32_t prefixCount;  // codewords between descriptor and data, every symbol
     const MacroSequence* sequence;  // its segmentCount is ignored
     bool wholeUtf8Characters;  // never split inside a UTF-8 character
+    PieceFits fits;            // null: segmentation and compaction by the fixed rules
+    void* fitsContext;
 };
+
+enum class SplitOutcome { Ok, TooLong, Capacity, Memory };
 
 // Where each symbol's piece starts and ends (at least one piece; pieces are
 // in order, adjacent and cover the input; only an empty input gives an empty
@@ -60,12 +71,12 @@ struct MacroSplitRequest {
 // symbol ends: found by bisection over the prefix length and then checked up
 // to kSplitLookAhead bytes further, since a longer prefix can need fewer
 // codewords (a digit run that becomes long enough for numeric compaction).
-// False with *error naming the limit when the shape cannot hold the control
-// block and one data codeword, when a character needs more codewords than a
-// symbol has room for, or when more than kMaxMacroSegments symbols would be
-// needed.
+// Otherwise *error names the limit: TooLong above kMaxMacroInput bytes;
+// Capacity when the shape cannot hold the control block and one data
+// codeword, when a character needs more codewords than a symbol has room
+// for, or when more than kMaxMacroSegments symbols would be needed.
 constexpr std::int32_t kSplitLookAhead = 32;
-bool SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPiece>* pieces,
+SplitOutcome SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPiece>* pieces,
                    std::string* error);
 
 }  // namespace variants

@@ -61,6 +61,12 @@ Decoded DecodeGrey(const GreyImage& image) {
     const ZXing::ByteArray& bytes = result.bytes();
     decoded.found = true;
     decoded.bytes.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    decoded.text = result.text();
+    decoded.hasEci = result.hasECI();
+    decoded.readerInit = result.readerInit();
+    decoded.sequenceIndex = result.sequenceIndex();
+    decoded.sequenceSize = result.sequenceSize();
+    decoded.sequenceId = result.sequenceId();
     return decoded;
 }
 

@@ -36,6 +36,13 @@ struct Decoded {
     bool found = false;  // a PDF417 symbol was read without error
     std::string bytes;   // its payload, byte for byte (may hold 0x00 and 0x80-0xFF)
     std::string error;   // why nothing was read, when found is false
+    // What the reader says beside the payload.
+    std::string text;        // zxing's text (UTF-8, after any ECI's character set)
+    bool hasEci = false;     // an ECI designator was read
+    bool readerInit = false; // a reader initialisation symbol
+    int sequenceIndex = -1;  // Macro PDF417: 0-based index; -1 outside a sequence
+    int sequenceSize = -1;   // symbols in the sequence (0: not given); -1 outside
+    std::string sequenceId;  // the file ID as digits; "" outside a sequence
 };
 
 // Reads one PDF417 symbol. The payload is zxing's raw content (Result::bytes()),

@@ -1,0 +1,102 @@
+#include "plan.h"
+
+#include <cstring>
+#include <new>
+
+#include "utf8.h"
+
+namespace pcd {
+namespace variants {
+
+namespace {
+
+VariantStatus Refuse(VariantStatus status, const std::string& text, std::string* message) {
+    *message = text;
+    return status;
+}
+
+VariantStatus Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t length,
+                   const ShapeChoice& wishes, VariantPlan* plan, std::string* message) {
+    if (request.eci != kNoEci && (request.eci < kMinEci || request.eci > kMaxEci))
+        return Refuse(VariantStatus::Option,
+                      "ECI " + std::to_string(request.eci) + " is out of range (0 to " +
+                          std::to_string(kMaxEci) + ")",
+                      message);
+    if (request.utf8 && request.eci != kNoEci && request.eci != kEciUtf8)
+        return Refuse(VariantStatus::Option,
+                      "UTF-8 input is ECI " + std::to_string(kEciUtf8) + ", not ECI " +
+                          std::to_string(request.eci),
+                      message);
+
+    MacroSequence sequence{};
+    if (request.macro) {
+        if (request.macroId != nullptr) {
+            std::string why;
+            if (!ParseMacroId(request.macroId, std::strlen(request.macroId), &sequence.fileId, &why))
+                return Refuse(VariantStatus::Option, "macro ID " + why, message);
+        } else {
+            sequence.fileId = DefaultMacroId(bytes, length);
+        }
+        if (request.macroName != nullptr) {
+            const std::size_t nameLength = std::strlen(request.macroName);
+            if (nameLength == 0)
+                return Refuse(VariantStatus::Option, "macro file name is empty", message);
+            SetMacroFileName(&sequence, reinterpret_cast<const unsigned char*>(request.macroName),
+                             nameLength);
+        }
+        if (length > static_cast<std::size_t>(kMaxMacroInput))
+            return Refuse(VariantStatus::TooLong,
+                          "input of " + std::to_string(length) +
+                              " bytes is too long for a Macro PDF417 sequence (at most " +
+                              std::to_string(kMaxMacroInput) + " bytes)",
+                          message);
+    }
+
+    std::int32_t eci = request.eci;
+    if (request.utf8) {
+        Utf8Fault fault{};
+        if (!IsValidUtf8(bytes, length, &fault))
+            return Refuse(VariantStatus::Utf8, Utf8ErrorMessage(fault), message);
+        if (HasNonAsciiByte(bytes, length)) eci = kEciUtf8;
+    }
+    plan->prefixCount = PrefixCodewords(request.readerInit, eci, plan->prefix);
+    plan->macro = request.macro;
+    plan->pieces.clear();
+    if (!request.macro) return VariantStatus::Ok;
+
+    MacroSplitRequest split{};
+    split.bytes = bytes;
+    split.length = static_cast<std::int32_t>(length);
+    split.wishes = wishes;
+    split.prefixCount = plan->prefixCount;
+    split.sequence = &sequence;
+    split.wholeUtf8Characters = request.utf8;
+    split.fits = request.fits;
+    split.fitsContext = request.fitsContext;
+    std::string why;
+    switch (SplitForMacro(split, &plan->pieces, &why)) {
+        case SplitOutcome::Ok: break;
+        case SplitOutcome::TooLong: return Refuse(VariantStatus::TooLong, why, message);
+        case SplitOutcome::Capacity: return Refuse(VariantStatus::Capacity, why, message);
+        case SplitOutcome::Memory: return Refuse(VariantStatus::Memory, why, message);
+    }
+    sequence.segmentCount = static_cast<std::int32_t>(plan->pieces.size());
+    plan->sequence = std::move(sequence);
+    return VariantStatus::Ok;
+}
+
+}  // namespace
+
+VariantStatus PlanVariants(const VariantRequest& request, const unsigned char* bytes,
+                           std::size_t length, const ShapeChoice& wishes, VariantPlan* plan,
+                           std::string* message) {
+    try {
+        return Plan(request, bytes, length, wishes, plan, message);
+    } catch (const std::bad_alloc&) {
+        *message = "out of memory while planning the symbols";
+        return VariantStatus::Memory;
+    }
+}
+
+}  // namespace variants
+}  // namespace pcd
