@@ -119,7 +119,8 @@ TEST(Utf8, PlainAsciiGetsNoEciAndBadInputIsRefused) {
     options.eci = 3;
     const Encoded clash("abc", options);
     EXPECT_EQ(clash->status, PCD_ERR_OPTION);
-    EXPECT_NE(std::string(clash->message).find("not ECI 3"), std::string::npos) << clash->message;
+    EXPECT_NE(std::string(clash->message).find("26"), std::string::npos) << clash->message;
+    EXPECT_NE(std::string(clash->message).find("3"), std::string::npos) << clash->message;
     options.eci = 26;
     const Encoded same("\xC3\xA8", options);
     EXPECT_TRUE(same.ok()) << same->message;

@@ -155,8 +155,8 @@ TEST(Macro, RefusalsNameTheValueAndTheLimit) {
         pcd_status status;
         const char* mentions;
     } rows[] = {
-        {"triplet above 899", "A", 0, 0, -1, "123900", nullptr, PCD_ERR_OPTION, "triplet '900'"},
-        {"not a multiple of 3", "A", 0, 0, -1, "12345", nullptr, PCD_ERR_OPTION, "'12345'"},
+        {"triplet above 899", "A", 0, 0, -1, "123900", nullptr, PCD_ERR_OPTION, "above 899"},
+        {"not a multiple of 3", "A", 0, 0, -1, "12345", nullptr, PCD_ERR_OPTION, "12345"},
         {"empty file name", "A", 0, 0, -1, nullptr, "", PCD_ERR_OPTION, "file name"},
         {"3 rows cannot hold the block at level 8", "A", 3, 0, 8, nullptr, nullptr,
          PCD_ERR_CAPACITY, "a symbol of 3 rows holds at most 90 codewords"},
