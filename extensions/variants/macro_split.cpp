@@ -67,6 +67,49 @@ private:
     Codeword slots_[kMaxSymbolCodewords];
 };
 
+// No byte takes less than a third of a codeword (digits in numeric
+// compaction), so no longer piece fits a budget.
+std::int32_t LongestCandidate(std::int32_t budget) { return 3 * budget + 3; }
+
+bool AtBoundary(const MacroSplitRequest& request, std::int32_t offset) {
+    return !request.wholeUtf8Characters ||
+           IsUtf8Boundary(request.bytes, static_cast<std::size_t>(request.length),
+                          static_cast<std::size_t>(offset));
+}
+
+SplitOutcome OutOfMemory(std::string* error) {
+    *error = "out of memory while splitting the input";
+    return SplitOutcome::Memory;
+}
+
+// The longest piece bytes[start, start + length), length 0..most, that ends
+// on a boundary and fits the budget: bisection, then a look further on.
+std::int32_t LongestPiece(const MacroSplitRequest& request, PieceMeter* meter, std::int32_t start,
+                          std::int32_t most, std::int32_t budget, bool* failed) {
+    // Invariant: a piece of `low` bytes fits; one of `high` does not (high
+    // past `most` counts as not fitting).
+    std::int32_t low = 0;
+    std::int32_t high = most + 1;
+    while (high - low > 1 && !*failed) {
+        const std::int32_t middle = low + (high - low) / 2;
+        if (meter->Fits(start, middle, budget, failed))
+            low = middle;
+        else
+            high = middle;
+    }
+    std::int32_t best = low;
+    while (best > 0 && !*failed &&
+           !(AtBoundary(request, start + best) &&
+             (best == low || meter->Fits(start, best, budget, failed))))
+        --best;
+    const std::int32_t further = std::min(most, low + kSplitLookAhead);
+    for (std::int32_t longer = low + 1; longer <= further && !*failed; ++longer) {
+        if (AtBoundary(request, start + longer) && meter->Fits(start, longer, budget, failed))
+            best = longer;
+    }
+    return *failed ? 0 : best;
+}
+
 }  // namespace
 
 std::int32_t MacroEccLevel(std::int32_t n) {
@@ -128,70 +171,37 @@ SplitOutcome SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPi
         return SplitOutcome::Capacity;
     }
 
-    const unsigned char* bytes = request.bytes;
-    const std::int32_t length = request.length;
-    auto boundary = [&](std::int32_t offset) {
-        return !request.wholeUtf8Characters ||
-               IsUtf8Boundary(bytes, static_cast<std::size_t>(length),
-                              static_cast<std::size_t>(offset));
-    };
-    PieceMeter meter(bytes, request.fits, request.fitsContext);
+    PieceMeter meter(request.bytes, request.fits, request.fitsContext);
     bool failed = false;
-    auto outOfMemory = [&] {
-        *error = "out of memory while splitting the input";
-        return SplitOutcome::Memory;
-    };
-    // No byte takes less than a third of a codeword (digits in numeric
-    // compaction), so a longer piece never fits.
-    auto longestCandidate = [](std::int32_t budget) { return 3 * budget + 3; };
-
     std::int32_t start = 0;
     for (;;) {
-        const std::int32_t rest = length - start;
-        if (rest <= longestCandidate(lastBudget) && meter.Fits(start, rest, lastBudget, &failed)) {
-            pieces->push_back(MacroPiece{start, length});
+        const std::int32_t rest = request.length - start;
+        if (rest <= LongestCandidate(lastBudget) && meter.Fits(start, rest, lastBudget, &failed)) {
+            pieces->push_back(MacroPiece{start, request.length});
             return SplitOutcome::Ok;
         }
-        if (failed) return outOfMemory();
-        if (static_cast<std::int32_t>(pieces->size()) + 1 >= kMaxMacroSegments) {
-            *error = "the input needs more than " + std::to_string(kMaxMacroSegments) + " symbols of " +
-                     std::to_string(limit) + " data codewords; a Macro PDF417 sequence has at most " +
+        if (failed) return OutOfMemory(error);
+        if (static_cast<std::int32_t>(pieces->size()) + 2 > kMaxMacroSegments) {
+            *error = "the input needs more than " + std::to_string(kMaxMacroSegments) +
+                     " symbols of " + std::to_string(limit) +
+                     " data codewords; a Macro PDF417 sequence has at most " +
                      std::to_string(kMaxMacroSegments);
             return SplitOutcome::Capacity;
         }
         // A middle piece leaves at least one character for the last symbol.
-        std::int32_t most = std::min(rest - 1, longestCandidate(middleBudget));
-        while (most > 0 && !boundary(start + most)) --most;
-
-        // Bisection: fits(low) holds, fits(high) does not (high past `most`
-        // is taken as not fitting).
-        std::int32_t low = 0;
-        std::int32_t high = most + 1;
-        while (high - low > 1) {
-            const std::int32_t middle = low + (high - low) / 2;
-            if (meter.Fits(start, middle, middleBudget, &failed))
-                low = middle;
-            else
-                high = middle;
-            if (failed) return outOfMemory();
-        }
-        std::int32_t best = low;
-        while (best > 0 && !(boundary(start + best) && (best == low || meter.Fits(start, best, middleBudget, &failed))))
-            --best;
-        if (failed) return outOfMemory();
-        for (std::int32_t longer = low + 1; longer <= std::min(most, low + kSplitLookAhead); ++longer) {
-            if (boundary(start + longer) && meter.Fits(start, longer, middleBudget, &failed))
-                best = longer;
-            if (failed) return outOfMemory();
-        }
-        if (best == 0) {
+        std::int32_t most = std::min(rest - 1, LongestCandidate(middleBudget));
+        while (most > 0 && !AtBoundary(request, start + most)) --most;
+        const std::int32_t piece = LongestPiece(request, &meter, start, most, middleBudget, &failed);
+        if (failed) return OutOfMemory(error);
+        if (piece == 0) {
             *error = "the character at offset " + std::to_string(start) + " needs more than the " +
-                     std::to_string(most == 0 ? lastBudget : middleBudget) + " data codewords that " + ShapeName(request.wishes) +
+                     std::to_string(most == 0 ? lastBudget : middleBudget) +
+                     " data codewords that " + ShapeName(request.wishes) +
                      " has room for beside the Macro PDF417 control block";
             return SplitOutcome::Capacity;
         }
-        pieces->push_back(MacroPiece{start, start + best});
-        start += best;
+        pieces->push_back(MacroPiece{start, start + piece});
+        start += piece;
     }
 }
 
