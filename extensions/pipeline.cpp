@@ -102,7 +102,7 @@ bool FinishSymbol(const Request& request, const SymbolPlan& plan, BuiltSymbol* s
         return Fail(failure, PCD_ERR_CAPACITY,
                     "a symbol of " + std::to_string(n) + " data codewords is too large; a symbol holds " +
                         std::to_string(kMaxDataCodewords));
-    ShapeChoice shape = ShapeWishes(request.options);
+    ShapeChoice shape = SymbolShapeWishes(request, n);
     ChooseLevelAndShape(&shape, n);
 
     // Data, pads, trailer, then the error correction over all of them.

@@ -81,6 +81,9 @@ RowLayout RowLayoutOf(const Request& request);
 
 // The shape wishes of the request as the kernels take them.
 ShapeChoice ShapeWishes(const pcd_options& options);
+// The wishes for one symbol of n data codewords: ShapeWishes, except that a
+// Macro PDF417 sequence fixes an automatic level per symbol.
+ShapeChoice SymbolShapeWishes(const Request& request, std::int32_t n);
 // Level and shape, pads, trailer, error correction, matrix and the flags.
 bool FinishSymbol(const Request& request, const SymbolPlan& plan, BuiltSymbol* symbol,
                   Failure* failure);
