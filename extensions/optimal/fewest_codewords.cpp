@@ -122,13 +122,8 @@ enum TextOp : std::uint8_t {
     kOpChar = 0,   // latch (possibly none) to the sub-mode, then the value
     kOpShift = 1,  // latch, then shift (29 Punctuation, or 27 Alpha in Lower) and the value
     kOpByte = 2,   // latch, then 913 and the byte (29 first when the value count is odd)
-    kOpEnter = 3,  // 900 after a byte or numeric run ending here (Alpha, even)
 };
 
-// A text record: the source state (before the latch) and the operation.
-constexpr std::uint8_t TextRecord(int source, TextOp op) {
-    return static_cast<std::uint8_t>(source | (op << 3));
-}
 
 // Where a run or state came from: a text state 0..7, or a run of bytes or
 // digits that began at `start`.
@@ -140,9 +135,12 @@ struct Link {
 };
 
 // Predecessor records of one position.
+// The forward pass keeps only costs; the way back finds each text state's
+// predecessor again from the costs one position earlier.
 struct Position {
-    std::uint8_t text[8];  // per text state: TextRecord
-    Link textEnter;        // the run a 900 here closes (Alpha even is kOpEnter)
+    std::int32_t text[8];  // costs of the text states at this position
+    bool entered;          // text[0] comes from a 900 here, after textEnter
+    Link textEnter;        // the run that 900 closes
     Link byteEntry;        // what the byte run starting here follows
     Link digitEntry;       // what the numeric run starting here follows
 };
@@ -151,6 +149,45 @@ struct Search {
     std::int32_t cost = 0;
     Link end{kFromNone, 0};  // the state at the end of the input
 };
+
+// Per-position choices of the path, for the text runs: source sub-mode,
+// operation and the sub-mode after the byte; `source` is the state.
+struct TextStep {
+    std::uint8_t from;
+    std::uint8_t op;
+    std::uint8_t to;
+    std::uint8_t source;
+};
+
+// The step that reaches text state `state` at cost `want` from the costs
+// `prev` one position earlier, in the order of the tie rule: the value, a
+// shift, 913; for each, no latch before a latch, sub-modes in order.
+TextStep TextPredecessor(const std::int32_t* prev, const CharInfo& ch, int state, std::int32_t want) {
+    const int to = state >> 1, p = state & 1;
+    auto latchFrom = [&](int parity, std::int32_t target) {
+        if (prev[TextState(to, parity)] == target) return TextState(to, parity);
+        for (int sub = 0; sub < 4; ++sub) {
+            if (sub == to) continue;
+            const std::int32_t length = kLatches[sub][to].length;
+            const int source = TextState(sub, parity ^ (length & 1));
+            if (prev[source] + length * kValue == target) return source;
+        }
+        return -1;
+    };
+    auto step = [&](int source, TextOp op) {
+        return TextStep{static_cast<std::uint8_t>(source >> 1), static_cast<std::uint8_t>(op),
+                        static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(source)};
+    };
+    int source;
+    if ((ch.subModes & (1 << to)) && (source = latchFrom(p ^ 1, want - kValue)) >= 0) {
+        return step(source, kOpChar);
+    }
+    const bool shift = (ch.punct && to != kPunct) || (ch.upper && to == kLower);
+    if (shift && (source = latchFrom(p, want - 2 * kValue)) >= 0) return step(source, kOpShift);
+    if (p == 0 && (source = latchFrom(0, want - 4 * kValue)) >= 0) return step(source, kOpByte);
+    source = latchFrom(1, want - 5 * kValue);  // only this one is left
+    return step(source, kOpByte);
+}
 
 // The forward pass. With `records` null only the cost is worked out.
 Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) {
@@ -165,12 +202,14 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
     std::fill(byteRel, byteRel + kByteGroup, kInf);
     std::fill(digits, digits + kNumericGroup, kInf);
     bool digitsLive = false;
+    std::int32_t phase6 = 0, phase44 = 0;  // i mod 6, i mod 44
 
     Search result;
     for (std::int32_t i = 0;; ++i) {
         // Cheapest byte and numeric runs reaching i.
         std::int32_t minBytes = kInf;
         std::int32_t bytePhase = 0;
+#pragma GCC unroll 6
         for (std::int32_t c = 0; c < kByteGroup; ++c) {
             if (byteRel[c] < minBytes) {
                 minBytes = byteRel[c];
@@ -188,18 +227,21 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         };
 
         // 900 back to text.
+        if (records) records[i].entered = false;
         {
             const bool fromDigits = minDigits <= minBytes;
             const std::int32_t enter = (fromDigits ? minDigits : minBytes) + kModeLatch;
             if (enter < text[0]) {
                 text[0] = enter;
                 if (records) {
-                    records[i].text[0] = TextRecord(0, kOpEnter);
+                    records[i].entered = true;
                     records[i].textEnter = fromDigits ? Link{kFromDigits, digitStart[digitPhase()]}
                                                       : Link{kFromBytes, byteStart[bytePhase]};
                 }
             }
         }
+
+        if (records) std::copy(text, text + 8, records[i].text);
 
         // Leaving text costs the pad value when the count is odd.
         std::int32_t leaveText = kInf;
@@ -232,7 +274,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         if (ch.digit) {
             const bool fromText = leaveText <= minBytes;
             const std::int32_t enter = (fromText ? leaveText : minBytes) + kModeLatch;
-            const std::int32_t c = i % kNumericGroup;
+            const std::int32_t c = phase44;
             if (enter < digits[c]) {
                 digits[c] = enter;
                 digitStart[c] = i;
@@ -247,7 +289,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         {
             const bool fromText = leaveText <= minDigits;
             const std::int32_t enter = (fromText ? leaveText : minDigits) + kModeLatch;
-            const std::int32_t c = i % kByteGroup;
+            const std::int32_t c = phase6;
             if (enter - kCodeword * i < byteRel[c]) {
                 if (records) {
                     records[i].byteEntry = fromText ? Link{leaveState, 0}
@@ -259,72 +301,56 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         }
 
         // The byte itself, in text: latch (closure over the sub-modes), then
-        // the value, a shift or 913.
+        // the value, a shift or 913. Costs only, branch-free: the character
+        // classes of prose change too often for branches to be predicted.
         std::int32_t next[8];
+#pragma GCC unroll 4
         for (int to = 0; to < 4; ++to) {
-            // Cheapest arrival in `to` with each parity, and from where.
             std::int32_t base[2];
-            int from[2];
+#pragma GCC unroll 2
             for (int p = 0; p < 2; ++p) {
                 base[p] = text[TextState(to, p)];
-                from[p] = TextState(to, p);
+#pragma GCC unroll 4
                 for (int sub = 0; sub < 4; ++sub) {
+                    if (sub == to) continue;
                     const std::int32_t length = kLatches[sub][to].length;
-                    const int source = TextState(sub, p ^ (length & 1));
-                    const std::int32_t v = text[source] + length * kValue;
-                    if (v < base[p]) {
-                        base[p] = v;
-                        from[p] = source;
-                    }
+                    base[p] = std::min(base[p], text[TextState(sub, p ^ (length & 1))] + length * kValue);
                 }
             }
             const bool inSub = (ch.subModes & (1 << to)) != 0;
             const bool shift = (ch.punct && to != kPunct) || (ch.upper && to == kLower);
-            for (int p = 0; p < 2; ++p) {
-                std::int32_t best = kInf;
-                std::uint8_t record = TextRecord(0, kOpChar);
-                auto consider = [&](std::int32_t cost, int source, TextOp op) {
-                    if (cost < best) {
-                        best = cost;
-                        record = TextRecord(source, op);
-                    }
-                };
-                if (inSub) consider(base[p ^ 1] + kValue, from[p ^ 1], kOpChar);
-                if (shift) consider(base[p] + 2 * kValue, from[p], kOpShift);
-                if (p == 0) {
-                    consider(base[0] + 4 * kValue, from[0], kOpByte);
-                    // In Punctuation the pad would be the latch to Alpha: that
-                    // case is Alpha's own.
-                    if (to != kPunct) consider(base[1] + 5 * kValue, from[1], kOpByte);
-                }
-                next[TextState(to, p)] = best < kLive ? best : kInf;
-                if (records) records[i + 1].text[TextState(to, p)] = record;
-            }
+            // Odd count after the byte: the value itself, or a shift.
+            std::int32_t odd = std::min(inSub ? base[0] + kValue : kInf,
+                                        shift ? base[1] + 2 * kValue : kInf);
+            // Even count: the value, a shift, or 913 (after the pad 29 when
+            // odd; in Punctuation that pad is the latch to Alpha, a case of
+            // Alpha's own).
+            std::int32_t even = std::min(inSub ? base[1] + kValue : kInf,
+                                         shift ? base[0] + 2 * kValue : kInf);
+            even = std::min(even, base[0] + 4 * kValue);
+            even = std::min(even, to != kPunct ? base[1] + 5 * kValue : kInf);
+            next[TextState(to, 1)] = odd < kLive ? odd : kInf;
+            next[TextState(to, 0)] = even < kLive ? even : kInf;
         }
-        std::copy(next, next + 8, text);
+        for (int t = 0; t < 8; ++t) text[t] = next[t];
 
         // In byte compaction: the sixth byte of a group is free.
-        byteRel[(i + 1) % kByteGroup] -= kCodeword;
+        phase6 = phase6 == kByteGroup - 1 ? 0 : phase6 + 1;
+        byteRel[phase6] -= kCodeword;
         // In numeric compaction.
         if (digitsLive) {
             if (ch.digit) {
-                const std::int32_t* step = kNumericSteps.cost + kNumericGroup - i % kNumericGroup;
+                const std::int32_t* step = kNumericSteps.cost + kNumericGroup - phase44;
                 for (std::int32_t c = 0; c < kNumericGroup; ++c) digits[c] += step[c];
             } else {
                 std::fill(digits, digits + kNumericGroup, kInf);
                 digitsLive = false;
             }
         }
+        phase44 = phase44 == kNumericGroup - 1 ? 0 : phase44 + 1;
     }
 }
 
-// Per-position choices of the path, for the text runs: source sub-mode,
-// operation and the sub-mode after the byte.
-struct TextStep {
-    std::uint8_t from;
-    std::uint8_t op;
-    std::uint8_t to;
-};
 
 // Collects values two by two into codewords.
 class TextWriter {
@@ -411,6 +437,7 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
     std::unique_ptr<TextStep[]> steps(new (std::nothrow) TextStep[length + 1]);
     if (!records || !steps) return false;
     const Search search = RunSearch(bytes, length, records.get());
+    const CharTable& chars = Chars();
 
     // Back from the end: the runs, last first, and the text steps.
     struct Run {
@@ -428,17 +455,14 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
             const std::int32_t end = pos;
             Link before{kFromNone, 0};
             while (pos > 0) {
-                const std::uint8_t r = records[pos].text[state];
-                const int op = r >> 3;
-                if (op == kOpEnter) {
+                if (state == 0 && records[pos].entered) {
                     before = records[pos].textEnter;
                     break;
                 }
-                const int source = r & 7;
-                steps[pos - 1] = TextStep{static_cast<std::uint8_t>(source >> 1),
-                                          static_cast<std::uint8_t>(op),
-                                          static_cast<std::uint8_t>(state >> 1)};
-                state = source;
+                const TextStep step = TextPredecessor(records[pos - 1].text, chars.info[bytes[pos - 1]],
+                                                      state, records[pos].text[state]);
+                steps[pos - 1] = step;
+                state = step.source;
                 --pos;
             }
             if (pos < end) reversed[runCount++] = Run{'T', pos, end};
