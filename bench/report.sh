@@ -19,10 +19,11 @@ cd "$(dirname "$0")/.."
 
 repetitions=9
 min_time=0.1
+short=
 build=build/bench
 for arg in "$@"; do
     case "$arg" in
-        --short) repetitions=3; min_time=0.01 ;;
+        --short) repetitions=3; min_time=0.01; short=--short ;;
         -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "report.sh: unknown option '$arg' (expected --short or a build directory)" >&2; exit 2 ;;
         *) build=$arg ;;
@@ -48,6 +49,16 @@ if ! "$bench" --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_
     exit 1
 fi
 cat "$table"
+
+# The fewest-codeword encoding against zint 2.16 (built only when its source
+# tarball is there).
+optimal=$build/bench/optimal/pellicorde_bench_optimal
+echo
+if [ -x "$optimal" ]; then
+    "$optimal" $short
+else
+    echo "Fewest-codeword benchmark skipped: zint 2.16 not built (no PELLICORDE_ZINT216_TARBALL)"
+fi
 
 # Peak memory of the tool: the largest workload by size, written as PNG (the
 # tool's own drawing) and as BMP (the library's bitmap from MakePDF417).
