@@ -221,9 +221,13 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         if (digitsLive) {
             for (std::int32_t c = 0; c < kNumericGroup; ++c) minDigits = std::min(minDigits, digits[c]);
         }
+        std::int32_t cheapestPhase = -1;  // found when first needed
         auto digitPhase = [&] {
-            return static_cast<std::int32_t>(std::find(digits, digits + kNumericGroup, minDigits) -
-                                             digits);
+            if (cheapestPhase < 0) {
+                cheapestPhase = static_cast<std::int32_t>(
+                    std::find(digits, digits + kNumericGroup, minDigits) - digits);
+            }
+            return cheapestPhase;
         };
 
         // 900 back to text.
