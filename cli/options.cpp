@@ -131,8 +131,16 @@ bool ApplyTrace(const Given&, Options* options, std::string*) {
     return true;
 }
 
-// --help and --version are found by the parser itself, after the others.
-bool ApplyNothing(const Given&, Options*, std::string*) { return true; }
+// Answered before the combination is checked, whatever else is given.
+bool ApplyHelp(const Given&, Options* options, std::string*) {
+    options->showHelp = true;
+    return true;
+}
+
+bool ApplyVersion(const Given&, Options* options, std::string*) {
+    options->showVersion = true;
+    return true;
+}
 
 struct OptionSpec {
     const char* longName;
@@ -162,8 +170,8 @@ constexpr OptionSpec kOptions[] = {
     {"rotate", 0, true, ApplyRotate},
     {"dpi", 0, true, ApplyDpi},
     {"calibration", 0, true, ApplyCalibration},
-    {"help", 'h', false, ApplyNothing},
-    {"version", 0, false, ApplyNothing},
+    {"help", 'h', false, ApplyHelp},
+    {"version", 0, false, ApplyVersion},
 };
 
 const OptionSpec* FindLong(const std::string& name) {
@@ -351,14 +359,7 @@ const char* FormatName(OutputFormat format) {
 
 ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
                          std::string* error) {
-    bool help = false, version = false, optionsEnded = false;
-    auto use = [&](const OptionSpec& spec, const Given& given) {
-        if (spec.apply == ApplyNothing) {
-            (spec.shortName == 'h' ? help : version) = true;
-            return true;
-        }
-        return spec.apply(given, options, error);
-    };
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -377,7 +378,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
         if (arg[1] == '-') {
             const OptionSpec* spec = nullptr;
             Given given;
-            if (!ReadLong(argc, argv, &i, &spec, &given, error) || !use(*spec, given))
+            if (!ReadLong(argc, argv, &i, &spec, &given, error) || !spec->apply(given, options, error))
                 return ParseResult::UsageError;
             continue;
         }
@@ -401,11 +402,11 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
                 }
                 k = arg.size();
             }
-            if (!use(*spec, given)) return ParseResult::UsageError;
+            if (!spec->apply(given, options, error)) return ParseResult::UsageError;
         }
     }
-    if (help) return ParseResult::Help;
-    if (version) return ParseResult::Version;
+    if (options->showHelp) return ParseResult::Help;
+    if (options->showVersion) return ParseResult::Version;
     for (Rule rule : kRules)
         if (!rule(options, error)) return ParseResult::UsageError;
     return ParseResult::Run;

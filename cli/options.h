@@ -20,6 +20,9 @@ inline bool operator==(const Colour& a, const Colour& b) {
 }
 
 struct Options {
+    bool showHelp = false;     // --help
+    bool showVersion = false;  // --version
+
     // Exactly one of text (the TEXT argument) or inputPath (-i) is the input.
     bool haveText = false;
     std::string text;  // as given; escapes are decoded later, with --esc

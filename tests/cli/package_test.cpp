@@ -26,6 +26,8 @@ TEST(Package, ManualPageNamesEveryOption) {
     std::string manual = ReadFile(PELLICORDE_MANUAL);
     ASSERT_FALSE(manual.empty()) << PELLICORDE_MANUAL;
     EXPECT_EQ(manual.rfind(".TH PELLICORDE 1", 0), 0u) << manual.substr(0, 80);
+    EXPECT_NE(manual.find("\"Pellicorde " PELLICORDE_VERSION "\""), std::string::npos)
+        << manual.substr(0, 80);
     std::string help = RunTool({"--help"}).out;
     // The page writes "\-\-name" in roff.
     std::regex option("--([a-z][a-z0-9-]+)");
