@@ -101,19 +101,19 @@ void PaintModuleOn(Surface& surface, int left, int top, int width, int height, C
 // instantiation is inlined where it is used once.
 template <class Surface>
 void DrawModules(const Modules& m, Surface& surface) {
-    int bitIndex = 0;
+    unsigned bitIndex = 0;  // never negative: unsigned makes / and % plain shifts
     int y = m.originY;
     for (int row = 0; row < m.rows; ++row) {
         int x = m.originX;
         for (int column = 0; column < m.columns; ++column) {
             // IsModuleDark, on the matrix pointer read once.
-            const bool dark = m.matrix[bitIndex / 8] & (1 << (7 - bitIndex % 8));
+            const bool dark = m.matrix[bitIndex / 8] & (1u << (7 - bitIndex % 8));
             PaintModuleOn(surface, x, y, m.width, m.height, dark ? m.bar : m.space);
             ++bitIndex;
             x += m.width;
         }
         // Each matrix row starts on a byte boundary.
-        if (m.columns % 8 != 0) bitIndex += 8 - m.columns % 8;
+        if (m.columns % 8 != 0) bitIndex += unsigned(8 - m.columns % 8);
         y += m.height;
     }
 }
@@ -130,9 +130,13 @@ void CPdf417Painter::Draw() {
     DrawModules(ModulesOf(*this), *dc);
 }
 
-bool CPdf417Painter::DrawOnPixels(void* bits, int width, int height, int mixMode) {
-    // A local, so that its state can live in registers through the loop.
-    CRasterSurface surface;
+// Flattened: with the loop and every surface operation inlined, the surface
+// is a local whose address is never taken, so its state stays in registers
+// and the per-module calls reduce to the stores of each rectangle.
+[[gnu::flatten]] bool CPdf417Painter::DrawOnPixels(void* bits, int width, int height,
+                                                   int mixMode) {
+    CRasterSurface::Band band;
+    CRasterSurface surface(&band);
     if (!surface.AttachDib(bits, width, height)) return false;
     surface.SetROP2(mixMode);
     DrawModules(ModulesOf(*this), surface);

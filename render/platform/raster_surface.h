@@ -12,7 +12,11 @@
 //
 // Everything the painter calls per module is inline and allocates nothing, so
 // a loop that makes, selects and deletes a pen and a brush for every module
-// compiles to little more than the stores of the rectangle. Pens and brushes
+// compiles to little more than the stores of the rectangle. Given storage
+// for it, the surface batches as GDI does: a copy-mode rectangle of one
+// colour that continues the previous one on the same rows waits in a band
+// and is written out with it; the pixels are final after Flush, AttachDib
+// or the destructor. Pens and brushes
 // own no resource: deleting one only marks it unusable for later selections
 // (GDI would refuse to delete a selected one; the painter never tries).
 //
@@ -36,45 +40,68 @@ public:
     // cannot be selected, as GDI gives no pen.
     class CPen {
     public:
-        CPen(int style, int width, COLORREF color)
-            : pixel_(PixelOf(color)), width_(width < 1 ? 1 : width), live_(style == PS_SOLID) {}
+        constexpr CPen(int style, int width, COLORREF color)
+            : color_(color & 0xFFFFFF), width_(width < 1 ? 1 : width), live_(style == PS_SOLID) {}
         CPen(const CPen&) = delete;
         CPen& operator=(const CPen&) = delete;
-        // 1 when the pen was usable, which it no longer is.
+        // 1 when the pen was usable, which it no longer is. The stock pen
+        // stays as it is, as in GDI.
         BOOL DeleteObject() {
             const BOOL was = live_;
-            live_ = false;
+            if (!stock_) live_ = false;
             return was;
         }
 
     private:
         friend class CRasterSurface;
-        std::uint16_t pixel_;
+        struct Stock {};
+        constexpr CPen(Stock, COLORREF color) : color_(color), width_(1), live_(true), stock_(true) {}
+        COLORREF color_;
         int width_;
         bool live_;
+        bool stock_ = false;
     };
 
     class CBrush {
     public:
-        explicit CBrush(COLORREF color) : pixel_(PixelOf(color)), live_(true) {}
+        constexpr explicit CBrush(COLORREF color) : color_(color & 0xFFFFFF), live_(true) {}
         CBrush(const CBrush&) = delete;
         CBrush& operator=(const CBrush&) = delete;
         BOOL DeleteObject() {
             const BOOL was = live_;
-            live_ = false;
+            if (!stock_) live_ = false;
             return was;
         }
 
     private:
         friend class CRasterSurface;
-        std::uint16_t pixel_;
+        struct Stock {};
+        constexpr CBrush(Stock, COLORREF color) : color_(color), live_(true), stock_(true) {}
+        COLORREF color_;
         bool live_;
+        bool stock_ = false;
+    };
+
+    // The widest run of rectangles kept back before it is written out, and
+    // the storage that takes (16 bytes to spare for stores that overrun).
+    static constexpr int kBandPixels = 2048;
+    static constexpr int kBandBytes = 2 * kBandPixels + 16;
+
+    // Storage for the band (see Rectangle), kept apart from the surface: a
+    // surface that refers to nothing of its own can live in registers.
+    struct Band {
+        alignas(16) unsigned char bytes[kBandBytes];
     };
 
     // A surface without pixels: drawing on it succeeds and changes nothing.
     // Like a new device context it has a black pen, a white brush and mix
-    // mode R2_COPYPEN.
-    CRasterSurface() = default;
+    // mode R2_COPYPEN. With band storage (borrowed for the surface's
+    // lifetime, one surface at a time) it batches; without, every
+    // rectangle is written out at once.
+    explicit CRasterSurface(Band* band = nullptr)
+        : band_(band != nullptr ? band->bytes : nullptr),
+          bandLimit_(band != nullptr ? kBandPixels : 0) {}
+    ~CRasterSurface() { Flush(); }
     CRasterSurface(const CRasterSurface&) = delete;
     CRasterSurface& operator=(const CRasterSurface&) = delete;
 
@@ -84,6 +111,7 @@ public:
     // a width <= 0, a height of 0 or one whose size leaves the address range.
     bool AttachDib(void* bits, int width, int height) {
         if (bits == nullptr || width <= 0 || height == 0 || height == INT32_MIN) return false;
+        Flush();
         const std::ptrdiff_t stride = (std::ptrdiff_t(width) * 2 + 3) / 4 * 4;
         const std::ptrdiff_t rows = height < 0 ? -std::ptrdiff_t(height) : height;
         if (stride > PTRDIFF_MAX / rows) return false;
@@ -135,13 +163,41 @@ public:
         const int r = right < width_ ? right : width_;
         const int b = bottom < height_ ? bottom : height_;
         if (l >= r || t >= b || mode_ == R2_NOP) return 1;
-        if (mode_ == R2_COPYPEN && pen_->pixel_ == brush_->pixel_) {
-            FillCopy(Pixel(l, t), r - l, b - t, pen_->pixel_, step_);
+        if (mode_ == R2_COPYPEN && pen_->color_ == brush_->color_) {
+            // One colour whatever lies beneath: the pixels can wait in the
+            // band, and a rectangle that continues it costs a store or two.
+            const std::uint64_t quad = QuadOf(pen_->color_);
+            if (l == bandRight_ && t == bandTop_ && b == bandBottom_ &&
+                r - bandLeft_ <= bandLimit_) {
+                FillBand(band_ + 2 * std::ptrdiff_t(l - bandLeft_), r - l, quad);
+                bandRight_ = r;
+            } else if (r - l <= bandLimit_) {
+                Flush();
+                bandTop_ = t;
+                bandBottom_ = b;
+                bandLeft_ = l;
+                bandRight_ = r;
+                FillBand(band_, r - l, quad);
+            } else {
+                Flush();
+                FillCopy(Pixel(l, t), r - l, b - t, quad, step_);
+            }
         } else {
-            MixRectangle(Job{pen_->pixel_, brush_->pixel_, pen_->width_, mode_, top_, step_,
-                             left, top, right, bottom, l, t, r, b});
+            // Mixing reads what lies beneath: the band goes first.
+            Flush();
+            MixRectangle(Job{PixelOf(pen_->color_), PixelOf(brush_->color_), pen_->width_, mode_,
+                             top_, step_, left, top, right, bottom, l, t, r, b});
         }
         return 1;
+    }
+
+    // Writes the rectangles still waiting in the band into the pixels.
+    // AttachDib and the destructor do it too.
+    void Flush() {
+        const std::size_t bytes = 2 * std::size_t(bandRight_ - bandLeft_);
+        unsigned char* row = Pixel(bandLeft_, bandTop_);
+        for (int y = bandTop_; y < bandBottom_; ++y, row += step_) std::memcpy(row, band_, bytes);
+        bandTop_ = bandBottom_ = bandLeft_ = bandRight_ = 0;
     }
 
     // The 5-5-5 pixel of a colour: the top five bits of each channel.
@@ -157,6 +213,28 @@ private:
         b = kept;
     }
 
+    // Four copies of a colour's pixel, from a two-slot cache picked by the
+    // colour's lowest bit (black and white take one slot each). The slot
+    // is chosen without a branch and hits on every module of a symbol, so
+    // the one branch there is always goes the same way.
+    std::uint64_t QuadOf(COLORREF color) {
+        const bool odd = (color & 1) != 0;
+        // Masks rather than ?:, which compilers may turn into a branch.
+        const std::uint64_t mask = 0 - std::uint64_t(odd);
+        const COLORREF tag = color0_ ^ ((color0_ ^ color1_) & COLORREF(mask));
+        const std::uint64_t quad = quad0_ ^ ((quad0_ ^ quad1_) & mask);
+        if (tag == color) return quad;
+        const std::uint64_t fresh = PixelOf(color) * 0x0001000100010001ull;
+        if (odd) {
+            color1_ = color;
+            quad1_ = fresh;
+        } else {
+            color0_ = color;
+            quad0_ = fresh;
+        }
+        return fresh;
+    }
+
     unsigned char* Pixel(int x, int y) const { return top_ + y * step_ + std::ptrdiff_t(x) * 2; }
 
     // n pixels of every one of `rows` rows from p, in copy mode. A module's
@@ -164,30 +242,68 @@ private:
     // like the slow paths below, so that a surface that is a local of the
     // drawing loop never has its address taken and its fields can stay in
     // registers across the pixel stores.
-    static void FillCopy(unsigned char* p, int n, int rows, std::uint16_t value,
+    static void FillCopy(unsigned char* p, int n, int rows, std::uint64_t quad,
                          std::ptrdiff_t step) {
-        const std::uint64_t quad = value * 0x0001000100010001ull;
         const std::uint32_t pair = std::uint32_t(quad);
-        if (n == 1) {
-            for (int y = 0; y < rows; ++y, p += step) std::memcpy(p, &value, 2);
-        } else if (n == 2) {
-            for (int y = 0; y < rows; ++y, p += step) std::memcpy(p, &pair, 4);
-        } else if (n < 4) {
-            for (int y = 0; y < rows; ++y, p += step) {
-                std::memcpy(p, &pair, 4);
-                std::memcpy(p + 2, &pair, 4);
-            }
-        } else if (n == 4) {
-            for (int y = 0; y < rows; ++y, p += step) std::memcpy(p, &quad, 8);
-        } else if (n <= 8) {
+        const std::uint16_t one = std::uint16_t(quad);
+        switch (n) {
+        case 1:
+            EachRow(p, rows, step, [&](unsigned char* q) { std::memcpy(q, &one, 2); });
+            break;
+        case 2:
+            EachRow(p, rows, step, [&](unsigned char* q) { std::memcpy(q, &pair, 4); });
+            break;
+        case 3:
+            EachRow(p, rows, step, [&](unsigned char* q) {
+                std::memcpy(q, &pair, 4);
+                std::memcpy(q + 2, &pair, 4);
+            });
+            break;
+        case 4:
+            EachRow(p, rows, step, [&](unsigned char* q) { std::memcpy(q, &quad, 8); });
+            break;
+        case 5:
+        case 6:
+        case 7:
+        case 8: {
             const std::ptrdiff_t last = 2 * std::ptrdiff_t(n) - 8;
-            for (int y = 0; y < rows; ++y, p += step) {
-                std::memcpy(p, &quad, 8);
-                std::memcpy(p + last, &quad, 8);
-            }
-        } else {
+            EachRow(p, rows, step, [&](unsigned char* q) {
+                std::memcpy(q, &quad, 8);
+                std::memcpy(q + last, &quad, 8);
+            });
+            break;
+        }
+        default:
             FillWide(p, n, rows, quad, step);
         }
+    }
+
+    // n pixels at p in the band, in stores of 16 bytes that may run past the
+    // n pixels: the band has room for that, and its pixels beyond
+    // bandRight_ are never written out.
+    static void FillBand(unsigned char* p, int n, std::uint64_t quad) {
+        std::memcpy(p, &quad, 8);
+        std::memcpy(p + 8, &quad, 8);
+        if (n <= 8) return;
+        const std::ptrdiff_t bytes = 2 * std::ptrdiff_t(n);
+        for (std::ptrdiff_t i = 16; i < bytes; i += 16) {
+            std::memcpy(p + i, &quad, 8);
+            std::memcpy(p + i + 8, &quad, 8);
+        }
+    }
+
+    // row(p) for each of `rows` rows from p, four at a time: a module is a
+    // few stores a row, and the loop would otherwise cost as much again.
+    template <class Row>
+    static void EachRow(unsigned char* p, int rows, std::ptrdiff_t step, Row row) {
+        int y = 0;
+        for (; y + 4 <= rows; y += 4, p += 4 * step) {
+            row(p);
+            row(p + step);
+            row(p + 2 * step);
+            row(p + 3 * step);
+        }
+        for (; y < rows; ++y, p += step) row(p);
     }
 
     // What the out-of-line paths need, by value: the pen and brush pixels,
@@ -205,8 +321,11 @@ private:
                          std::ptrdiff_t step);
     static void MixRectangle(Job job);
 
-    CPen stockPen_{PS_SOLID, 1, RGB(0, 0, 0)};
-    CBrush stockBrush_{RGB(255, 255, 255)};
+    // Shared by every surface and never written (deleting them does
+    // nothing), so a surface holds no pointer to itself and can live in
+    // registers.
+    static inline CPen stockPen_{CPen::Stock{}, RGB(0, 0, 0)};
+    static inline CBrush stockBrush_{CBrush::Stock{}, RGB(255, 255, 255)};
     CPen* pen_ = &stockPen_;
     CBrush* brush_ = &stockBrush_;
     int mode_ = R2_COPYPEN;
@@ -214,6 +333,17 @@ private:
     int height_ = 0;
     unsigned char* top_ = nullptr;  // the top image row
     std::ptrdiff_t step_ = 0;       // bytes from one image row to the one below
+    // Never a colour (those have a clear top byte), so the first use converts.
+    COLORREF color0_ = 0xFFFFFFFF, color1_ = 0xFFFFFFFF;
+    std::uint64_t quad0_ = 0, quad1_ = 0;
+    // The band: rectangles of one copy-mode colour each, side by side from
+    // left to right over the same rows [bandTop_, bandBottom_), covering
+    // columns [bandLeft_, bandRight_), not yet written out. Their pixels
+    // wait in band_, one row's worth, to be copied into every row at once.
+    // Without storage bandLimit_ is 0 and nothing waits.
+    unsigned char* band_;
+    int bandLimit_;
+    int bandTop_ = 0, bandBottom_ = 0, bandLeft_ = 0, bandRight_ = 0;
 };
 
 }  // namespace pcdgdi
