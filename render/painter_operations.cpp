@@ -78,8 +78,10 @@ HBITMAP CPdf417Painter::PaintNewBitmap() {
         // The bitmap is ours, fresh and in the DC's default state: its pixels
         // take the same drawing directly, once GDI has finished with them.
         pcdgdi::GdiFlush();
-        if (!DrawOnPixels(bits, info.bmiHeader.biWidth, info.bmiHeader.biHeight,
-                          target.GetROP2()))
+        const bool surfaceAgrees = moduleWidth >= pcdgdi::kSurfaceSmallestSide &&
+                                   moduleHeight >= pcdgdi::kSurfaceSmallestSide;
+        if (!surfaceAgrees || !DrawOnPixels(bits, info.bmiHeader.biWidth,
+                                            info.bmiHeader.biHeight, target.GetROP2()))
             Draw();
         target.Detach();
         pcdgdi::SelectObject(memory, kept);

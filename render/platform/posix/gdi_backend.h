@@ -107,6 +107,9 @@ struct DIBSECTION {
 // bitmap, so code above may draw into those pixels itself (see
 // raster_surface.h) and get the same result.
 constexpr bool kOwnDeviceContexts = true;
+// The narrowest rectangle side for which the raster surface is known to
+// cover the same pixels as Rectangle here: every side.
+constexpr int kSurfaceSmallestSide = 1;
 
 // --- Device contexts ---------------------------------------------------------
 // "DISPLAY" (any case) is the only driver CreateDCA knows; others and null give

@@ -118,6 +118,10 @@ constexpr int R2_BLACK = win32_macro::kR2[1], R2_NOTMERGEPEN = win32_macro::kR2[
 // A caller's device context may be a printer, a metafile or have a mapping
 // mode, transform or clip region: only GDI itself may draw on it.
 constexpr bool kOwnDeviceContexts = false;
+// The narrowest rectangle side for which the raster surface is known to
+// cover the same pixels as GDI's Rectangle. Wine draws nothing for a
+// rectangle one pixel wide or high; there, GDI keeps the say.
+constexpr int kSurfaceSmallestSide = 2;
 
 constexpr UINT OBJ_PEN = win32_macro::kObjPen, OBJ_BRUSH = win32_macro::kObjBrush,
                OBJ_BITMAP = win32_macro::kObjBitmap;
