@@ -3,9 +3,9 @@
 # terms: the 32-bit .def with the __stdcall byte counts (4 per argument),
 # the 64-bit .def with plain names, both with the table's ordinals and
 # nothing else; the version script with the dll and linux rows global and
-# everything else local.
+# everything else local; and the README's table of the DLL's exports.
 #   cmake -DTABLE=<exports.table> [-DDEF_I686=<file>] [-DDEF_X86_64=<file>]
-#         [-DVERSION_SCRIPT=<file>] -P check_export_files.cmake
+#         [-DVERSION_SCRIPT=<file>] [-DREADME=<file>] -P check_export_files.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PellicordeExports.cmake)
 pellicorde_read_exports("${TABLE}" table)
@@ -92,10 +92,28 @@ if(DEFINED VERSION_SCRIPT)
   endif()
 endif()
 
+# The README's table of the DLL's exports: "| ordinal | `Name` | arguments | ...".
+if(DEFINED README)
+  math(EXPR checked "${checked} + 1")
+  file(STRINGS "${README}" lines REGEX "^\\| *[0-9]+ *\\| *`[A-Za-z_0-9]+` *\\| *[0-9]+ *\\|")
+  set(rows "")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^\\| *([0-9]+) *\\| *`([A-Za-z_0-9]+)` *\\| *([0-9]+) *\\|" _ "${line}")
+    list(APPEND rows "${CMAKE_MATCH_2}:${CMAKE_MATCH_1}:${CMAKE_MATCH_3}")
+  endforeach()
+  set(expected "")
+  foreach(name IN LISTS table_DLL)
+    list(APPEND expected "${name}:${table_ORDINAL_${name}}:${table_ARGUMENTS_${name}}")
+  endforeach()
+  if(NOT rows STREQUAL expected)
+    string(APPEND problems "\n  ${README}: export table [${rows}], expected [${expected}] (name:ordinal:arguments)")
+  endif()
+endif()
+
 if(checked EQUAL 0)
-  message(FATAL_ERROR "nothing to check: give DEF_I686, DEF_X86_64 or VERSION_SCRIPT")
+  message(FATAL_ERROR "nothing to check: give DEF_I686, DEF_X86_64, VERSION_SCRIPT or README")
 endif()
 if(problems)
   message(FATAL_ERROR "generated export files differ from ${TABLE}:${problems}")
 endif()
-message(STATUS "${checked} generated export file(s) hold exactly the table's exports")
+message(STATUS "${checked} export list(s) hold exactly the table's exports")
