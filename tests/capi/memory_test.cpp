@@ -68,13 +68,15 @@ void __wrap_free(void* pointer) {
 }
 }
 
+// Through the wrappers by name, so that the compiler sees no malloc/free
+// paired with new/delete.
 void* operator new(std::size_t size) {
-    void* pointer = std::malloc(size == 0 ? 1 : size);
+    void* pointer = __wrap_malloc(size == 0 ? 1 : size);
     if (pointer == nullptr) throw std::bad_alloc();
     return pointer;
 }
-void operator delete(void* pointer) noexcept { std::free(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { std::free(pointer); }
+void operator delete(void* pointer) noexcept { __wrap_free(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { __wrap_free(pointer); }
 
 namespace {
 

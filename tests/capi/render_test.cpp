@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <regex>
-#include <sstream>
 
 #include "capi_support.h"
 #include "decode.h"
@@ -191,35 +189,49 @@ struct ParsedSvg {
     std::vector<bool> darkPixels;
 };
 
+// The value of attribute `name` in the first element `element` of svg.
+std::string Attribute(const std::string& svg, const std::string& element, const std::string& name) {
+    const std::size_t start = svg.find("<" + element + " ");
+    if (start == std::string::npos) return "(no <" + element + ">)";
+    const std::size_t end = svg.find('>', start);
+    const std::string tag = svg.substr(start, end - start);
+    const std::size_t at = tag.find(" " + name + "=\"");
+    if (at == std::string::npos) return "(no " + name + ")";
+    const std::size_t value = at + name.size() + 3;
+    return tag.substr(value, tag.find('"', value) - value);
+}
+
 // Reads the renderer's documented form: one light rect, one path of
 // "Mx yhWvHh-Wz" rectangles; fills the rectangles into a pixel grid.
 ParsedSvg ParseSvg(const std::string& svg) {
     ParsedSvg parsed;
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(svg, m, std::regex(R"re(<svg [^>]*width="([^"]+)" height="([^"]+)" viewBox="0 0 (\d+) (\d+)")re")));
-    if (m.empty()) return parsed;
-    parsed.width = m[1];
-    parsed.height = m[2];
-    parsed.viewWidth = std::stoi(m[3]);
-    parsed.viewHeight = std::stoi(m[4]);
-    EXPECT_TRUE(std::regex_search(svg, m, std::regex(R"re(<rect width="(\d+)" height="(\d+)" fill="([^"]+)"/>)re")));
-    if (!m.empty()) {
-        EXPECT_EQ(std::stoi(m[1]), parsed.viewWidth);
-        EXPECT_EQ(std::stoi(m[2]), parsed.viewHeight);
-        parsed.light = m[3];
-    }
-    EXPECT_TRUE(std::regex_search(svg, m, std::regex(R"re(<path fill="([^"]+)" d="([^"]*)"/>)re")));
-    if (m.empty()) return parsed;
-    parsed.dark = m[1];
-    const std::string d = m[2];
+    parsed.width = Attribute(svg, "svg", "width");
+    parsed.height = Attribute(svg, "svg", "height");
+    int x0 = -1, y0 = -1;
+    EXPECT_EQ(std::sscanf(Attribute(svg, "svg", "viewBox").c_str(), "%d %d %d %d", &x0, &y0,
+                          &parsed.viewWidth, &parsed.viewHeight),
+              4);
+    EXPECT_EQ(x0, 0);
+    EXPECT_EQ(y0, 0);
+    EXPECT_EQ(Attribute(svg, "rect", "width"), std::to_string(parsed.viewWidth));
+    EXPECT_EQ(Attribute(svg, "rect", "height"), std::to_string(parsed.viewHeight));
+    parsed.light = Attribute(svg, "rect", "fill");
+    parsed.dark = Attribute(svg, "path", "fill");
+    const std::string d = Attribute(svg, "path", "d");
     parsed.darkPixels.assign(static_cast<std::size_t>(parsed.viewWidth) * parsed.viewHeight, false);
-    const std::regex rectangle(R"re(M(\d+) (\d+)h(\d+)v(\d+)h-(\d+)z)re");
-    std::string rest = std::regex_replace(d, rectangle, "");
-    EXPECT_EQ(rest.find_first_not_of("\n"), std::string::npos) << "unexpected path data";
-    for (auto it = std::sregex_iterator(d.begin(), d.end(), rectangle); it != std::sregex_iterator(); ++it) {
-        const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), w = std::stoi((*it)[3]),
-                  h = std::stoi((*it)[4]);
-        EXPECT_EQ(std::stoi((*it)[5]), w);
+    for (std::size_t at = 0; at < d.size();) {
+        if (d[at] == '\n') {
+            ++at;
+            continue;
+        }
+        int x, y, w, h, back, used = 0;
+        if (std::sscanf(d.c_str() + at, "M%d %dh%dv%dh-%dz%n", &x, &y, &w, &h, &back, &used) != 5 ||
+            used == 0) {
+            ADD_FAILURE() << "unexpected path data at offset " << at << ": " << d.substr(at, 40);
+            break;
+        }
+        at += static_cast<std::size_t>(used);
+        EXPECT_EQ(back, w);
         EXPECT_LE(x + w, parsed.viewWidth);
         EXPECT_LE(y + h, parsed.viewHeight);
         for (int yy = y; yy < y + h && yy < parsed.viewHeight; ++yy)
