@@ -1,5 +1,6 @@
 #include "encode.h"
 
+#include "exit_status.h"
 #include "options.h"
 
 void Encoding::OnTrace(void* context, const char* line, std::size_t length) {
@@ -12,7 +13,7 @@ std::string CapacityMessage(std::size_t length) {
            std::to_string(PCD_MAX_DATA_CODEWORDS) + " data codewords)";
 }
 
-bool Encoding::Encode(const std::string& bytes, const Options& options, bool* refused,
+bool Encoding::Encode(const std::string& bytes, const Options& options, int* status,
                       std::string* error) {
     pcd_options wishes;
     pcd_options_init(&wishes);
@@ -20,21 +21,38 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, bool* re
     wishes.rows = options.rows;
     wishes.level = options.level < 0 ? PCD_LEVEL_AUTO : options.level;
     wishes.invert = options.invert ? 1 : 0;
+    wishes.compact = options.compact ? 1 : 0;
+    wishes.reader_init = options.readerInit ? 1 : 0;
+    wishes.eci = options.eci < 0 ? PCD_ECI_NONE : options.eci;
+    wishes.utf8 = options.utf8 ? 1 : 0;
+    wishes.macro = options.macro ? 1 : 0;
+    wishes.macro_id = options.haveMacroId ? options.macroId.c_str() : nullptr;
+    wishes.macro_name = options.haveMacroName ? options.macroName.c_str() : nullptr;
     wishes.trace = OnTrace;
     wishes.trace_context = this;
     pcd_result_free(result_);
     trace_.clear();
     result_ = pcd_encode(bytes.data(), bytes.size(), &wishes);
-    *refused = false;
+    *status = kExitFailed;
     switch (result_->status) {
         case PCD_OK:
-            if (result_->symbol_count == 1) return true;
+            if (result_->symbol_count == 1 || options.macro) return true;
             *error = "the library returned " + std::to_string(result_->symbol_count) + " symbols";
             return false;
         case PCD_ERR_CAPACITY:
+            // Under --macro every symbol holds what fits: only the shape or
+            // the sequence's length can be at fault.
+            *status = options.macro ? kExitUsage : kExitRejected;
+            *error = options.macro ? result_->message : CapacityMessage(bytes.size());
+            return false;
         case PCD_ERR_TOO_LONG:
-            *refused = true;
-            *error = CapacityMessage(bytes.size());
+            *status = kExitRejected;
+            *error = options.macro ? result_->message : CapacityMessage(bytes.size());
+            return false;
+        case PCD_ERR_UTF8:
+        case PCD_ERR_OPTION:
+            *status = kExitUsage;
+            *error = result_->message;
             return false;
         case PCD_ERR_MEMORY:
             *error = "out of memory while encoding";

@@ -12,6 +12,8 @@ struct Options;
 
 // The longest input of one symbol.
 constexpr std::size_t kMaxInputLength = PCD_MAX_INPUT_LENGTH;
+// The longest input of a Macro PDF417 sequence.
+constexpr std::size_t kMaxMacroInputLength = PCD_MAX_MACRO_INPUT;
 
 // Owns a pcd_result.
 class Encoding {
@@ -21,16 +23,21 @@ public:
     Encoding& operator=(const Encoding&) = delete;
     ~Encoding() { pcd_result_free(result_); }
 
-    // Encodes bytes (at most kMaxInputLength) with the wishes of options
-    // (columns win over rows; --invert). The library's trace lines are
-    // appended to trace(), byte for byte. False with *error set when the
-    // input is refused; *refused is then true for input that no symbol
-    // holds (exit 1) and false for a failure of the library (exit 3).
-    bool Encode(const std::string& bytes, const Options& options, bool* refused,
+    // Encodes bytes (at most kMaxInputLength, or kMaxMacroInputLength under
+    // --macro) with the wishes of options (columns win over rows; --invert;
+    // the variants). The library's trace lines are appended to trace(), byte
+    // for byte. False with *error set when the input is refused; *status is
+    // then the exit status: 1 for input that no symbol holds, 2 for input or
+    // a --macro shape that the options cannot work with (not UTF-8 under
+    // --utf8; a shape too small for the control block, a sequence over 99999
+    // symbols), 3 for a failure of the library.
+    bool Encode(const std::string& bytes, const Options& options, int* status,
                 std::string* error);
 
-    // The symbol; valid after a successful Encode.
-    const pcd_symbol& symbol() const { return result_->symbols[0]; }
+    // The symbols, in order (one, or a Macro PDF417 sequence); valid after a
+    // successful Encode.
+    std::size_t symbolCount() const { return result_->symbol_count; }
+    const pcd_symbol& symbol(std::size_t i = 0) const { return result_->symbols[i]; }
     const std::string& trace() const { return trace_; }
 
 private:

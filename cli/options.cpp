@@ -131,6 +131,58 @@ bool ApplyTrace(const Given&, Options* options, std::string*) {
     return true;
 }
 
+bool ApplyCompact(const Given&, Options* options, std::string*) {
+    options->compact = true;
+    return true;
+}
+
+bool ApplyReaderInit(const Given&, Options* options, std::string*) {
+    options->readerInit = true;
+    return true;
+}
+
+bool ApplyEci(const Given& given, Options* options, std::string* error) {
+    if (ParseRanged(given.value, 0, kMaxEci, &options->eci)) return true;
+    return Bad(given, "an ECI number " + Range(0, kMaxEci), error);
+}
+
+bool ApplyUtf8(const Given&, Options* options, std::string*) {
+    options->utf8 = true;
+    return true;
+}
+
+bool ApplyMacro(const Given&, Options* options, std::string*) {
+    options->macro = true;
+    return true;
+}
+
+// Digits in groups of three, each group one codeword 000..899.
+bool ApplyMacroId(const Given& given, Options* options, std::string* error) {
+    const std::string& id = given.value;
+    const std::string expected = "3 to " + std::to_string(kMaxMacroIdDigits) +
+                                 " digits, a multiple of 3, each group of three 000 to 899";
+    if (id.empty() || id.size() % 3 != 0 || id.size() > static_cast<std::size_t>(kMaxMacroIdDigits) ||
+        id.find_first_not_of("0123456789") != std::string::npos)
+        return Bad(given, expected, error);
+    for (std::size_t i = 0; i < id.size(); i += 3) {
+        if (id.compare(i, 3, "899") > 0) {
+            *error = given.spelled + " '" + id + "': triplet '" + id.substr(i, 3) +
+                     "' is above 899; expected " + expected;
+            return false;
+        }
+    }
+    options->haveMacroId = true;
+    options->macroId = id;
+    return true;
+}
+
+bool ApplyMacroName(const Given& given, Options* options, std::string* error) {
+    if (given.value.empty()) return Bad(given, "a file name of at least one character", error);
+    options->haveMacroName = true;
+    options->macroName = given.value;
+    return true;
+}
+
 // Answered before the combination is checked, whatever else is given.
 bool ApplyHelp(const Given&, Options* options, std::string*) {
     options->showHelp = true;
@@ -168,6 +220,13 @@ constexpr OptionSpec kOptions[] = {
     {"fg", 0, true, ApplyForeground},
     {"bg", 0, true, ApplyBackground},
     {"rotate", 0, true, ApplyRotate},
+    {"compact", 0, false, ApplyCompact},
+    {"reader-init", 0, false, ApplyReaderInit},
+    {"eci", 0, true, ApplyEci},
+    {"utf8", 0, false, ApplyUtf8},
+    {"macro", 0, false, ApplyMacro},
+    {"macro-id", 0, true, ApplyMacroId},
+    {"macro-name", 0, true, ApplyMacroName},
     {"dpi", 0, true, ApplyDpi},
     {"calibration", 0, true, ApplyCalibration},
     {"help", 'h', false, ApplyHelp},
@@ -311,8 +370,29 @@ bool RuleBmpLevel(Options* options, std::string* error) {
     return true;
 }
 
+bool RuleVariants(Options* options, std::string* error) {
+    if (options->macro && options->batch) {
+        *error = "--macro and --batch cannot go together: --macro spreads one input over "
+                 "several symbols, --batch makes one symbol per line";
+        return false;
+    }
+    if (!options->macro && (options->haveMacroId || options->haveMacroName)) {
+        *error = std::string(options->haveMacroId ? "--macro-id '" + options->macroId
+                                                  : "--macro-name '" + options->macroName) +
+                 "' needs --macro";
+        return false;
+    }
+    if (options->utf8 && options->eci >= 0 && options->eci != 26) {
+        *error = "--eci " + std::to_string(options->eci) +
+                 " cannot go with --utf8, which is ECI 26 (UTF-8)";
+        return false;
+    }
+    return true;
+}
+
 constexpr Rule kRules[] = {
     RuleInput, RuleFormat, RuleBatchOutput, RuleDrawing, RuleCalibration, RuleBmpLevel,
+    RuleVariants,
 };
 
 // Reads one option and its value from argv; advances *i past a separate value.

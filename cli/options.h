@@ -54,6 +54,17 @@ struct Options {
     bool haveRotate = false;
     int rotate = 0;  // clockwise degrees: 0, 90, 180 or 270
 
+    // Symbol variants.
+    bool compact = false;     // --compact: compact PDF417 rows
+    bool readerInit = false;  // --reader-init: codeword 921
+    int eci = -1;             // --eci: 0..kMaxEci, -1 = none
+    bool utf8 = false;        // --utf8: UTF-8 input, ECI 26 when not plain ASCII
+    bool macro = false;       // --macro: a Macro PDF417 sequence; '~' is the symbol number
+    bool haveMacroId = false;
+    std::string macroId;      // --macro-id: checked digits
+    bool haveMacroName = false;
+    std::string macroName;    // --macro-name: not empty
+
     bool haveDpi = false;
     int xDpi = 0;  // 1..8999 when haveDpi
     int yDpi = 0;
@@ -66,6 +77,8 @@ constexpr int kMaxQuietModules = 100;
 constexpr int kMinDpi = 1;
 constexpr int kMaxDpi = 8999;
 constexpr int kMaxJobs = 1024;
+constexpr int kMaxEci = 811799;
+constexpr int kMaxMacroIdDigits = 30;
 
 enum class ParseResult { Run, Help, Version, UsageError };
 

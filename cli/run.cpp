@@ -28,13 +28,12 @@ int Fail(int status, const std::string& message) {
     return Emit(report);
 }
 
-std::string Limit() { return std::to_string(kMaxInputLength) + " bytes"; }
-
-std::string TooLong(std::uint64_t knownLength) {
-    std::string length = knownLength > kMaxInputLength
-                             ? std::to_string(knownLength) + " bytes long"
-                             : "longer than " + Limit();
-    return "input is " + length + "; at most " + Limit() + " can be encoded";
+std::string TooLong(std::uint64_t knownLength, std::size_t limit = kMaxInputLength) {
+    const std::string most = std::to_string(limit) + " bytes";
+    std::string length = knownLength > limit ? std::to_string(knownLength) + " bytes long"
+                                             : "longer than " + most;
+    return "input is " + length + "; at most " + most + " can be encoded" +
+           (limit == kMaxInputLength ? "" : " with --macro");
 }
 
 bool StyleFor(const Options& options, DrawStyle* style, std::string* error) {
@@ -60,9 +59,11 @@ int RunSingle(const Options& options) {
     std::string error;
     InputBytes input;
     bool usage = false;
-    if (!ReadInput(options, kMaxInputLength, &input, &usage, &error))
+    // A Macro PDF417 sequence spreads up to 1 MiB over its symbols.
+    const std::size_t limit = options.macro ? kMaxMacroInputLength : kMaxInputLength;
+    if (!ReadInput(options, limit, &input, &usage, &error))
         return Fail(usage ? kExitUsage : kExitFailed, error);
-    if (input.overLimit) return Fail(kExitRejected, TooLong(input.knownLength));
+    if (input.overLimit) return Fail(kExitRejected, TooLong(input.knownLength, limit));
     if (input.bytes.empty()) return Fail(kExitUsage, "nothing to encode: the input is empty");
     DrawStyle style;
     if (!StyleFor(options, &style, &error)) return Fail(kExitFailed, error);

@@ -6,6 +6,7 @@
 #include "exit_status.h"
 #include "options.h"
 #include "output.h"
+#include "run.h"
 
 void Report::Error(int exitStatus, const std::string& where, const std::string& text) {
     messages.push_back({false, "pellicorde: " + where + text + "\n"});
@@ -40,31 +41,62 @@ bool BuildContent(const pcd_symbol& symbol, const Options& options, const DrawSt
     return false;
 }
 
+// Several symbols go to standard output only as text, and to files only
+// through a '~' in the name.
+bool SeveralOutputsFit(const Options& options, const std::string& target, std::size_t count,
+                       std::string* error) {
+    const bool text =
+        options.format == OutputFormat::Codewords || options.format == OutputFormat::Matrix;
+    if (target.empty() && !text) {
+        *error = "--macro made " + std::to_string(count) + " symbols; --format " +
+                 FormatName(options.format) + " needs --output with a '~' (one file per symbol)";
+        return false;
+    }
+    if (!target.empty() && target.find('~') == std::string::npos) {
+        *error = "--macro made " + std::to_string(count) + " symbols: --output '" + target +
+                 "' needs a '~' where the symbol number goes";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyle& style,
                 const std::string& target, const std::string& where, Report* report) {
     Encoding encoding;
-    bool refused = false;
+    int failure = kExitFailed;
     std::string error;
-    bool encoded = encoding.Encode(bytes, options, &refused, &error);
+    bool encoded = encoding.Encode(bytes, options, &failure, &error);
     if (options.trace && !encoding.trace().empty())
         report->messages.push_back({true, encoding.trace()});
     if (!encoded) {
-        report->Error(refused ? kExitRejected : kExitFailed, where, error);
+        report->Error(failure, where, error);
         return;
     }
-    for (const std::string& warning : Warnings(encoding.symbol(), options))
-        report->Warning(where, warning);
-    std::string content;
-    if (!BuildContent(encoding.symbol(), options, style, &content, &error)) {
-        report->Error(kExitFailed, where, error);
+    const std::size_t count = encoding.symbolCount();
+    if (count > 1 && !SeveralOutputsFit(options, target, count, &error)) {
+        report->Error(kExitUsage, where, error);
         return;
     }
-    if (target.empty()) {
-        report->out += content;
-    } else if (!WriteOutputFile(target, content, &error)) {
-        report->Error(kExitFailed, where, error);
+    for (std::size_t i = 0; i < count; ++i) {
+        // A Macro PDF417 sequence numbers its symbols from 1 through '~'.
+        const std::string symbolWhere =
+            count > 1 ? where + "symbol " + std::to_string(i + 1) + ": " : where;
+        for (const std::string& warning : Warnings(encoding.symbol(i), options))
+            report->Warning(symbolWhere, warning);
+        std::string content;
+        if (!BuildContent(encoding.symbol(i), options, style, &content, &error)) {
+            report->Error(kExitFailed, symbolWhere, error);
+            return;
+        }
+        if (target.empty()) {
+            report->out += content;
+        } else if (!WriteOutputFile(options.macro ? BatchOutputName(target, i + 1) : target,
+                                    content, &error)) {
+            report->Error(kExitFailed, symbolWhere, error);
+            return;
+        }
     }
 }
 

@@ -29,15 +29,15 @@ TEST(Package, ManualPageNamesEveryOption) {
     EXPECT_NE(manual.find("\"Pellicorde " PELLICORDE_VERSION "\""), std::string::npos)
         << manual.substr(0, 80);
     std::string help = RunTool({"--help"}).out;
-    // The page writes "\-\-name" in roff.
+    // The page writes "\-\-name" in roff, and "\-" for a hyphen inside a name.
     std::regex option("--([a-z][a-z0-9-]+)");
-    std::regex manualOption("\\\\-\\\\-([a-z][a-z0-9-]+)");
+    std::regex manualOption("\\\\-\\\\-([a-z](?:[a-z0-9]|\\\\-)+)");
     std::set<std::string> inHelp, inManual;
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
         inHelp.insert((*it)[1]);
     for (auto it = std::sregex_iterator(manual.begin(), manual.end(), manualOption);
          it != std::sregex_iterator(); ++it)
-        inManual.insert((*it)[1]);
+        inManual.insert(std::regex_replace((*it)[1].str(), std::regex("\\\\-"), "-"));
     EXPECT_GE(inHelp.size(), 20u);
     for (const std::string& name : inHelp) EXPECT_TRUE(inManual.count(name)) << "--" << name << " not in the manual";
     for (const std::string& name : inManual) EXPECT_TRUE(inHelp.count(name)) << "--" << name << " not in --help";
