@@ -1,5 +1,7 @@
-// The painter's Draw alone on the portable device, against a memset of the
-// bitmap it paints: the cost per module of pens, brushes and rectangles.
+// The painter's Draw alone on a memory DC holding a 16-bit DIB section (which
+// on Linux it paints on the raster surface, in the DC's mix mode), against
+// a memset of the bitmap it paints and against the same modules painted
+// through the device layer, one PaintModule each.
 #include "alloc_counter.h"
 #include "cases.h"
 #include "painter.h"
@@ -88,6 +90,40 @@ void DrawLoop(benchmark::State& state, const Case& c) {
     FreeSymbolMatrix(&painter.symbol);
 }
 
+// Every module through the device layer: pen, brush, four selections, the
+// mix mode and a rectangle per module, as Draw did before the surface.
+void DeviceLoop(benchmark::State& state, const Case& c) {
+    PaintTarget target(Width(c), Height(c));
+    if (target.dc() == nullptr) {
+        state.SkipWithError("cannot create the memory DC and its bitmap");
+        return;
+    }
+    CPdf417Painter painter;
+    InitSymbol(&painter.symbol);
+    ApplyWishes(&painter.symbol, c.workload);
+    EncodeSymbol(&painter.symbol);
+    if (painter.symbol.status != SYM_OK) {
+        state.SkipWithError(
+            ("EncodeSymbol gives status " + std::to_string(painter.symbol.status)).c_str());
+        return;
+    }
+    painter.moduleWidth = kPrintModuleWidth;
+    painter.moduleHeight = kPrintModuleHeight;
+    const int columns = painter.symbol.moduleColumns;
+    const int rowBits = (columns + 7) / 8 * 8;
+    for (auto _ : state) {
+        for (int r = 0; r < painter.symbol.rowCount; ++r) {
+            for (int col = 0; col < columns; ++col) {
+                painter.PaintModule(target.dc(), col * kPrintModuleWidth, r * kPrintModuleHeight,
+                                    painter.IsModuleDark(r * rowBits + col) ? painter.barColor
+                                                                            : painter.spaceColor);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    FreeSymbolMatrix(&painter.symbol);
+}
+
 void MemsetLoop(benchmark::State& state, const Case& c) {
     PaintTarget target(Width(c), Height(c));
     if (target.dc() == nullptr) {
@@ -110,4 +146,6 @@ void RegisterPainterBenchmarks(const Case& target) {
                                  [target](benchmark::State& s) { DrawLoop(s, target); });
     benchmark::RegisterBenchmark(("paint/memset/" + target.workload.id).c_str(),
                                  [target](benchmark::State& s) { MemsetLoop(s, target); });
+    benchmark::RegisterBenchmark(("paint/device/" + target.workload.id).c_str(),
+                                 [target](benchmark::State& s) { DeviceLoop(s, target); });
 }

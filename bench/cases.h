@@ -6,7 +6,8 @@
 //   print/ours/W*                 PrtPDF417 onto a memory DC, 600 x 600 dpi (5 x 16 modules)
 //                                 (both from libpellicorde.so, see exports_library.h)
 //   growth/ours/{digits,prose}N   EncodeSymbol on the growth series
-//   paint/{ours,memset}/W3        the painter's Draw alone vs a memset of the same bitmap
+//   paint/{ours,memset,device}/W3 the painter's Draw alone vs a memset of the same bitmap
+//                                 and vs PaintModule per module through the device layer
 #ifndef PELLICORDE_BENCH_CASES_H
 #define PELLICORDE_BENCH_CASES_H
 

@@ -3,6 +3,13 @@
 #include <zint.h>
 
 #include <exception>
+#include <string>
+
+std::string ZintVersion() {
+    const int v = ZBarcode_Version();  // major * 10000 + minor * 100 + release
+    return std::to_string(v / 10000) + "." + std::to_string(v / 100 % 100) + "." +
+           std::to_string(v % 100);
+}
 
 ZintPeer::ZintPeer(int level, int columns) : symbol_(ZBarcode_Create()) {
     symbol_->symbology = BARCODE_PDF417;

@@ -11,6 +11,9 @@
 
 struct zint_symbol;
 
+// zint's version as it reports it at run time, e.g. "2.11.1".
+std::string ZintVersion();
+
 // zint's PDF417 (BARCODE_PDF417), binary input (DATA_MODE), one zint_symbol
 // reused: ZBarcode_Clear before each encoding, as zint requires. The raster
 // at scale 1 has modules of 2 x 6 pixels, like our MakePDF417.

@@ -1,5 +1,7 @@
 #include "report_table.h"
 
+#include "peers.h"
+
 #include <algorithm>
 
 void TableReporter::ReportRuns(const std::vector<Run>& runs) {
@@ -54,7 +56,7 @@ public:
     double Line(const char* stage, const char* label, const std::string& name,
                 const Measurement* ours) {
         const Measurement* m = Find(name);
-        std::fprintf(out_, "  %-22s %-34s", stage, label);
+        std::fprintf(out_, "  %-22s %-40s", stage, label);
         if (m == nullptr) {
             auto it = results_.measurements().find(name);
             const bool failed = it != results_.measurements().end();
@@ -86,10 +88,10 @@ public:
         for (const Target& t : targets_) {
             const char* relation = t.atLeast ? (t.strict ? ">" : ">=") : (t.strict ? "<" : "<=");
             if (t.ratio < 0) {
-                std::fprintf(out_, "  %-52s  %8s  (%s %g)  not measured\n", t.what.c_str(), "-",
+                std::fprintf(out_, "  %-60s  %8s  (%s %g)  not measured\n", t.what.c_str(), "-",
                              relation, t.bound);
             } else {
-                std::fprintf(out_, "  %-52s  %8.2f  (%s %g)  %s\n", t.what.c_str(), t.ratio,
+                std::fprintf(out_, "  %-60s  %8.2f  (%s %g)  %s\n", t.what.c_str(), t.ratio,
                              relation, t.bound, t.Met() ? "met" : "MISSED");
             }
             if (!t.Met()) ++missed;
@@ -112,19 +114,20 @@ void PrintWorkload(Printer& p, const Case& c) {
     std::fprintf(out, "\n%s  %s  (%zu bytes; ours: %d cols x %d rows, level %d;"
                       " peers at that level, zint at those columns)\n",
                  w.id.c_str(), w.title.c_str(), w.bytes.size(), s.columns, s.rows, s.level);
-    std::fprintf(out, "  %-22s %-34s %12s  %7s  %9s\n", "stage", "encoder", "median ns",
+    std::fprintf(out, "  %-22s %-40s %12s  %7s  %9s\n", "stage", "encoder", "median ns",
                  "ratio", "allocs");
 
     const std::string id = w.id;
     const Measurement* encode = p.Find("encode/ours/" + id);
     p.Line("text -> module matrix", "pellicorde EncodeSymbol", "encode/ours/" + id, encode);
-    const double zint = p.Line("", "zint ZBarcode_Encode", "encode/zint/" + id, encode);
+    const std::string zintName = "zint " + ZintVersion() + " ";
+    const double zint = p.Line("", (zintName + "ZBarcode_Encode").c_str(), "encode/zint/" + id, encode);
     const double zxing = p.Line("", "zxing-cpp MultiFormatWriter", "encode/zxing/" + id, encode);
 
     const Measurement* bitmap = p.Find("bitmap/ours/" + id);
     p.Line("bitmap, 2x6 modules", "pellicorde MakePDF417 (+free)", "bitmap/ours/" + id, bitmap);
     const double raster =
-        p.Line("", "zint ZBarcode_Encode_and_Buffer", "bitmap/zint/" + id, bitmap);
+        p.Line("", (zintName + "ZBarcode_Encode_and_Buffer").c_str(), "bitmap/zint/" + id, bitmap);
 
     p.Line("print 600 dpi, 5x16", "pellicorde PrtPDF417", "print/ours/" + id, nullptr);
 
@@ -134,9 +137,9 @@ void PrintWorkload(Printer& p, const Case& c) {
                  " (%d segments)\n",
                  s.allocations, s.listAllocations, other, s.segments);
 
-    p.Add("EncodeSymbol vs zint ZBarcode_Encode, " + id, zint, 3, true, false);
+    p.Add("EncodeSymbol vs " + zintName + "ZBarcode_Encode, " + id, zint, 3, true, false);
     p.Add("EncodeSymbol vs zxing-cpp writer, " + id, zxing, 1, true, true);
-    p.Add("MakePDF417 vs zint Encode_and_Buffer, " + id, raster, 2, true, false);
+    p.Add("MakePDF417 vs " + zintName + "Encode_and_Buffer, " + id, raster, 2, true, false);
     p.Add("EncodeSymbol allocations besides list+matrix, " + id, static_cast<double>(other), 0,
           false, false);
 }
@@ -177,17 +180,19 @@ void PrintPainter(Printer& p, const Case& c) {
     const Measurement* draw = p.Find("paint/ours/" + id);
     const Measurement* fill = p.Find("paint/memset/" + id);
     const double modules = static_cast<double>(c.shape.moduleColumns) * c.shape.rows;
-    std::fprintf(out, "\nPainter on the portable device: %s at %dx%d modules (%d x %d px, %.0f modules)\n",
+    std::fprintf(out, "\nPainter on a memory DC with a 16-bit DIB section (the raster surface): %s at %dx%d"
+                      " modules (%d x %d px, %.0f modules)\n",
                  id.c_str(), kPrintModuleWidth, kPrintModuleHeight,
                  kPrintModuleWidth * c.shape.moduleColumns, kPrintModuleHeight * c.shape.rows,
                  modules);
-    std::fprintf(out, "  %-22s %-34s %12s  %7s  %9s\n", "", "", "median ns", "/memset",
+    std::fprintf(out, "  %-22s %-40s %12s  %7s  %9s\n", "", "", "median ns", "/memset",
                  "allocs");
     p.Line("", "memset of the bitmap's bytes", "paint/memset/" + id, nullptr);
     const double ratio = p.Line("", "CPdf417Painter::Draw alone", "paint/ours/" + id, fill);
     p.Line("", "PrtPDF417, .so (encoding included)", "print/ours/" + id, fill);
+    p.Line("", "PaintModule per module, device layer", "paint/device/" + id, fill);
     if (draw != nullptr) {
-        std::fprintf(out, "  %-22s %-34s %12.2f\n", "", "Draw: ns per module", draw->ns / modules);
+        std::fprintf(out, "  %-22s %-40s %12.2f\n", "", "Draw: ns per module", draw->ns / modules);
     }
     p.Add("Draw vs memset of its bitmap, " + id + " at 5x16", ratio, 3, false, false);
 }

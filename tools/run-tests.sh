@@ -26,6 +26,7 @@ if stage windows; then
 fi
 if stage bench; then
     bench/report.sh --short build/ci-linux
+    bench/wine-report.sh
 fi
 if stage sanitizers; then
     tools/ci-sanitizers.sh

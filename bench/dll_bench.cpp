@@ -1,0 +1,207 @@
+// pellicorde_dll_bench: Pellicorde.dll under Windows (or Wine), timed in one
+// run. MakePDF417 (encode, DIB section through GDI, the raster surface,
+// DeleteObject) of "PDF417" and of a workload text, against the per-module
+// GDI drawing of the same symbols: PrtPDF417 at 2 x 6 modules (empty
+// calibration path, resolution 0) onto a memory DC holding a 16-bit DIB
+// section, which paints every module with its own GDI pen, brush,
+// selections and Rectangle.
+//
+//   pellicorde_dll_bench.exe <Pellicorde.dll> <workload file> [label]
+//
+// Prints one table: the median time per call over the samples, and the
+// ratio GDI / MakePDF417 with the target (>= 10 on the workload). Figures
+// only: the exit status is 0 whatever they say, 1 when something cannot run.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <io.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef HBITMAP(__stdcall* MakeFn)(const char*, int, int, int, int, int, int, int, int, int,
+                                   int, int, int);
+typedef int(__stdcall* PrtFn)(HDC, int, int, const char*, const char*, int, int, int, int, int,
+                              int, int, int, int, int, int, int);
+
+struct Dll {
+    MakeFn make = nullptr;
+    PrtFn prt = nullptr;
+};
+
+// A memory DC with a 16-bit bottom-up DIB section of width x height.
+class DibTarget {
+public:
+    DibTarget(int width, int height) {
+        BITMAPINFO info;
+        std::memset(&info, 0, sizeof info);
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 16;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc_ = CreateCompatibleDC(nullptr);
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        kept_ = SelectObject(dc_, bitmap_);
+    }
+    ~DibTarget() {
+        SelectObject(dc_, kept_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    DibTarget(const DibTarget&) = delete;
+    DibTarget& operator=(const DibTarget&) = delete;
+    bool ok() const { return dc_ != nullptr && bitmap_ != nullptr; }
+    HDC dc() const { return dc_; }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ kept_ = nullptr;
+};
+
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) / double(frequency.QuadPart);
+}
+
+// Median seconds per call of f: samples of a batch sized to about 20 ms.
+template <class F>
+double MedianSeconds(F f, int samples) {
+    int batch = 1;
+    for (;;) {
+        const double start = Now();
+        for (int i = 0; i < batch; ++i) f();
+        const double took = Now() - start;
+        if (took > 0.02 || batch >= (1 << 20)) break;
+        batch *= 2;
+    }
+    std::vector<double> times;
+    for (int s = 0; s < samples; ++s) {
+        const double start = Now();
+        for (int i = 0; i < batch; ++i) f();
+        times.push_back((Now() - start) / batch);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct Symbol {
+    std::string label;
+    std::string text;
+    int width = 0, height = 0;  // of the bitmap at 2 x 6
+};
+
+// The bitmap size MakePDF417 gives, read from one call.
+bool Measure(const Dll& dll, Symbol* s) {
+    HBITMAP bitmap = dll.make(s->text.data(), int(s->text.size()), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    BITMAP bm;
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof bm, &bm) != int(sizeof bm)) return false;
+    s->width = bm.bmWidth;
+    s->height = bm.bmHeight;
+    DeleteObject(bitmap);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: pellicorde_dll_bench <Pellicorde.dll> <workload file> [label]\n");
+        return 1;
+    }
+    HMODULE module = LoadLibraryA(argv[1]);
+    Dll dll;
+    if (module != nullptr) {
+        dll.make = reinterpret_cast<MakeFn>(reinterpret_cast<void*>(GetProcAddress(module, "MakePDF417")));
+        dll.prt = reinterpret_cast<PrtFn>(reinterpret_cast<void*>(GetProcAddress(module, "PrtPDF417")));
+    }
+    if (dll.make == nullptr || dll.prt == nullptr) {
+        std::fprintf(stderr, "pellicorde_dll_bench: cannot load the exports of %s\n", argv[1]);
+        return 1;
+    }
+    std::string workload;
+    if (FILE* in = std::fopen(argv[2], "rb")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) workload.append(buffer, n);
+        std::fclose(in);
+    }
+    if (workload.empty()) {
+        std::fprintf(stderr, "pellicorde_dll_bench: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    // Every encoding prints its segment trace; the DLL shares this stdout. It
+    // goes to a scratch file: the C runtime may write to a character device
+    // such as NUL one byte per system call, which would time the trace.
+    char scratch[MAX_PATH + 32];
+    const DWORD dirLength = GetTempPathA(MAX_PATH, scratch);
+    if (dirLength == 0 || dirLength > MAX_PATH) std::strcpy(scratch, ".\\");
+    std::strcat(scratch, ("pellicorde-bench-" + std::to_string(GetCurrentProcessId()) + ".txt").c_str());
+    std::fflush(stdout);
+    FILE* report = _fdopen(_dup(_fileno(stdout)), "w");
+    if (report == nullptr || std::freopen(scratch, "w", stdout) == nullptr) {
+        std::fprintf(stderr, "pellicorde_dll_bench: cannot send standard output to %s\n", scratch);
+        return 1;
+    }
+
+    const char* label = argc > 3 ? argv[3] : "workload";
+    std::vector<Symbol> symbols(2);
+    symbols[0].label = "\"PDF417\"";
+    symbols[0].text = "PDF417";
+    symbols[1].label = label;
+    symbols[1].text = workload;
+    std::fprintf(report, "Pellicorde.dll (%d-bit): median time per call, %s\n",
+                 int(sizeof(void*) * 8), argv[1]);
+    std::fprintf(report, "  %-26s %14s %14s %14s %9s\n", "symbol (2x6 modules)", "px",
+                 "MakePDF417 us", "per-module us", "GDI/ours");
+    int missing = 0;
+    for (Symbol& s : symbols) {
+        if (!Measure(dll, &s)) {
+            std::fprintf(report, "  %-26s MakePDF417 returned no bitmap\n", s.label.c_str());
+            ++missing;
+            continue;
+        }
+        DibTarget target(s.width, s.height);
+        if (!target.ok()) {
+            std::fprintf(report, "  %-26s cannot create a %d x %d DIB section\n", s.label.c_str(),
+                         s.width, s.height);
+            ++missing;
+            continue;
+        }
+        const char* text = s.text.data();
+        const int length = int(s.text.size());
+        const double ours = MedianSeconds(
+            [&] { DeleteObject(dll.make(text, length, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)); }, 9);
+        const double gdi = MedianSeconds(
+            [&] { dll.prt(target.dc(), 0, 0, "", text, length, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); },
+            9);
+        const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+        std::fprintf(report, "  %-26s %14s %14.1f %14.1f %9.2f\n", s.label.c_str(), size.c_str(),
+                     ours * 1e6, gdi * 1e6, gdi / ours);
+        if (&s == &symbols.back()) {
+            std::fprintf(report, "  target: per-module GDI / MakePDF417 on %s %.2f (>= 10) %s\n",
+                         s.label.c_str(), gdi / ours, gdi / ours >= 10 ? "met" : "MISSED");
+        }
+    }
+    std::fclose(report);
+    std::fclose(stdout);
+    DeleteFileA(scratch);
+    FreeLibrary(module);
+    return missing == 0 ? 0 : 1;
+}

@@ -1,0 +1,45 @@
+#!/bin/sh
+# The Windows benchmark: cross-builds Pellicorde.dll with pellicorde_dll_bench
+# for each architecture asked for, runs it under Wine in a fresh prefix of
+# that architecture, and prints its table: MakePDF417 of "PDF417" and of the
+# W3 text against the per-module GDI drawing of the same symbols (PrtPDF417
+# on a memory DC holding a 16-bit DIB section), with the ratio. Figures only:
+# the exit status is 0 whatever they say, non-zero when something cannot be
+# built or run.
+#
+# Usage: bench/wine-report.sh [win32] [win64]   (default: win32, and win64
+#        when its cross compiler and 64-bit Wine are installed)
+# Builds go to build/bench-<arch>. Needs what tools/install-test-deps.sh
+# installs for the Windows tests.
+set -eu
+cd "$(dirname "$0")/.."
+
+have_win64() {
+    command -v x86_64-w64-mingw32-g++-win32 >/dev/null 2>&1 &&
+        { [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1; }
+}
+
+arches=$*
+if [ -z "$arches" ]; then
+    arches=win32
+    if have_win64; then arches="win32 win64"; fi
+fi
+
+for arch in $arches; do
+    case $arch in
+        win32) toolchain=cmake/toolchain-mingw-i686.cmake ;;
+        win64) toolchain=cmake/toolchain-mingw-x86_64.cmake ;;
+        *) echo "wine-report: unknown architecture '$arch' (expected win32 or win64)" >&2; exit 2 ;;
+    esac
+    build=build/bench-$arch
+    echo "== building $build" >&2
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DPELLICORDE_BENCH=ON -DPELLICORDE_TESTS=OFF >&2
+    cmake --build "$build" -j2 --target Pellicorde pellicorde_dll_bench >&2
+    dll=$(find "$build" -maxdepth 2 -name Pellicorde.dll | head -n 1)
+    program=$(find "$build" -name pellicorde_dll_bench.exe | head -n 1)
+    [ -n "$dll" ] && [ -n "$program" ] || { echo "wine-report: $build lacks the DLL or the program" >&2; exit 1; }
+    echo
+    PELLICORDE_WINEARCH=$arch sh tests/win32/run_under_wine.sh "$program" \
+        "$(pwd)/$dll" "$(pwd)/bench/workloads/W3.bin" "W3, 1000 B English text"
+done
