@@ -68,7 +68,7 @@ bool WriteOutputFile(const std::string& target, const std::string& content, std:
         return false;
     }
     if (EndsInSlash(target)) {
-        *error = "cannot write '" + target + "': a name ending in '/' is a directory";
+        *error = "cannot write '" + target + "': a name ending in '/' names a directory";
         return false;
     }
     pcdfile::AtomicFile file;

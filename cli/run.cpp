@@ -97,10 +97,8 @@ void MakeLine(const BatchLine& line, const Options& options, const DrawStyle& st
         report->Error(kExitRejected, where, TooLong(bytes->size()));
         return;
     }
-    std::string target =
-        options.haveOutput && options.outputPath != "-"
-            ? BatchOutputName(options.outputPath, line.number)
-            : "";
+    std::string target = Target(options);
+    if (!target.empty()) target = BatchOutputName(target, line.number);
     MakeSymbol(*bytes, options, style, target, where, report);
 }
 
