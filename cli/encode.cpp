@@ -28,6 +28,7 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
     wishes.macro = options.macro ? 1 : 0;
     wishes.macro_id = options.haveMacroId ? options.macroId.c_str() : nullptr;
     wishes.macro_name = options.haveMacroName ? options.macroName.c_str() : nullptr;
+    wishes.optimal = options.optimal ? 1 : 0;
     wishes.trace = OnTrace;
     wishes.trace_context = this;
     pcd_result_free(result_);

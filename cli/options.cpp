@@ -69,6 +69,11 @@ bool ApplyQuiet(const Given& given, Options* options, std::string* error) {
     return true;
 }
 
+bool ApplyOptimal(const Given&, Options* options, std::string*) {
+    options->optimal = true;
+    return true;
+}
+
 bool ApplyInvert(const Given&, Options* options, std::string*) {
     options->invert = true;
     return true;
@@ -214,6 +219,7 @@ constexpr OptionSpec kOptions[] = {
     {"columns", 'c', true, ApplyColumns},
     {"rows", 'r', true, ApplyRows},
     {"level", 'l', true, ApplyLevel},
+    {"optimal", 0, false, ApplyOptimal},
     {"module", 'm', true, ApplyModule},
     {"quiet", 'q', true, ApplyQuiet},
     {"invert", 0, false, ApplyInvert},

@@ -40,6 +40,7 @@ struct Options {
     int columns = 0;  // 1..30, 0 = not given
     int rows = 0;     // 3..90, 0 = not given
     int level = -1;   // 0..8, -1 = automatic
+    bool optimal = false;  // --optimal: the fewest data codewords
 
     bool haveModule = false;
     int moduleWidth = 2;   // pixels, 1..kMaxModulePixels

@@ -3,13 +3,14 @@
 // refused by CheckAvailable before any stage runs.
 #include "pipeline.h"
 
+#include "optimal/optimal_stream.h"
 #include "variants/variant_hooks.h"
 
 namespace pcd {
 
 bool CheckAvailable(const Request& request, Failure* failure) {
-    const pcd_options& o = request.options;
-    if (o.optimal) return Unavailable(failure, "optimal encoding is");
+    (void)request;
+    (void)failure;
     return true;
 }
 
@@ -23,7 +24,7 @@ void AppendPrefix(const Request& request, std::vector<Codeword>* data) {
 
 bool WriteStream(const Request& request, const unsigned char* bytes, std::int32_t length,
                  CodewordSink* sink, const TraceSink& trace) {
-    (void)request;
+    if (request.options.optimal) return WriteFewestCodewordStream(bytes, length, sink, trace);
     return WriteSegmentedStream(bytes, length, sink, trace);
 }
 
