@@ -20,7 +20,9 @@ namespace {
 
 // Lines encoded at once in batch mode: enough to keep every core busy,
 // few enough that the pending messages and outputs stay small.
-constexpr std::size_t kBatchChunk = 256;
+constexpr std::size_t kBatchChunk = 1024;
+// A thread costs more to start than a few short lines take to encode.
+constexpr std::size_t kLinesPerThread = 16;
 
 int Fail(int status, const std::string& message) {
     Report report;
@@ -117,7 +119,8 @@ void MakeLines(const std::vector<BatchLine>& lines, const Options& options,
         for (std::size_t i = next++; i < lines.size(); i = next++)
             MakeLine(lines[i], options, style, &(*reports)[i]);
     };
-    if (workers > lines.size()) workers = static_cast<unsigned>(lines.size());
+    std::size_t useful = (lines.size() + kLinesPerThread - 1) / kLinesPerThread;
+    if (workers > useful) workers = static_cast<unsigned>(useful);
     std::vector<std::thread> threads;
     for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
     work();
