@@ -167,7 +167,10 @@ WIN_TEST(EveryExportTakesOneMachineWordPerArgument) {
         const int removed = CallWithWords(
             GetProcAddress(TheDll().module, MAKEINTRESOURCEA(WORD(e.ordinal))), e.arguments,
             words, &result);
-        CHECK_EQ(removed, kCalleeRemovesPerArgument * e.arguments);
+        // The stack check means something only where the callee pops its
+        // arguments (x86); on x86-64 the slots' width is what can go wrong.
+        if (kCalleeRemovesPerArgument != 0)
+            CHECK_EQ(removed, kCalleeRemovesPerArgument * e.arguments);
         if (bitmapWidth != 0) {
             HBITMAP bitmap = reinterpret_cast<HBITMAP>(result);
             PixelView view;
