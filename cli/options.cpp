@@ -166,7 +166,8 @@ bool ApplyMacroId(const Given& given, Options* options, std::string* error) {
     const std::string& id = given.value;
     const std::string expected = "3 to " + std::to_string(kMaxMacroIdDigits) +
                                  " digits, a multiple of 3, each group of three 000 to 899";
-    if (id.empty() || id.size() % 3 != 0 || id.size() > static_cast<std::size_t>(kMaxMacroIdDigits) ||
+    if (id.empty() || id.size() % 3 != 0 ||
+        id.size() > static_cast<std::size_t>(kMaxMacroIdDigits) ||
         id.find_first_not_of("0123456789") != std::string::npos)
         return Bad(given, expected, error);
     for (std::size_t i = 0; i < id.size(); i += 3) {

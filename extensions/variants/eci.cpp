@@ -26,8 +26,7 @@ std::int32_t EciCodewords(std::int32_t eci, Codeword out[3]) {
     return 2;
 }
 
-std::int32_t PrefixCodewords(bool readerInit, std::int32_t eci,
-                             Codeword out[kMaxPrefixCodewords]) {
+std::int32_t PrefixCodewords(bool readerInit, std::int32_t eci, Codeword out[kMaxPrefixCodewords]) {
     std::int32_t count = 0;
     if (readerInit) out[count++] = CW_READER_INIT;
     if (eci != kNoEci) count += EciCodewords(eci, out + count);

@@ -26,8 +26,7 @@ std::int32_t EciCodewords(std::int32_t eci, Codeword out[3]);
 
 // What follows the descriptor: 921 when readerInit, then the designator of
 // eci unless it is kNoEci. eci must be kNoEci or in range. Returns 0..4.
-std::int32_t PrefixCodewords(bool readerInit, std::int32_t eci,
-                             Codeword out[kMaxPrefixCodewords]);
+std::int32_t PrefixCodewords(bool readerInit, std::int32_t eci, Codeword out[kMaxPrefixCodewords]);
 
 }  // namespace variants
 }  // namespace pcd

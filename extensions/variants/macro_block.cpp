@@ -31,20 +31,21 @@ constexpr std::uint32_t kTwoCodewordRange = 900u * 900u;
 bool ParseMacroId(const char* text, std::size_t length, MacroFileId* id, std::string* error) {
     const std::string value(text, length);
     if (length == 0 || length % 3 != 0 || length > static_cast<std::size_t>(kMaxMacroIdDigits)) {
-        *error = "'" + value + "': expected 3 to " +
-                 std::to_string(kMaxMacroIdDigits) + " digits, a multiple of 3";
+        *error = "'" + value + "': expected 3 to " + std::to_string(kMaxMacroIdDigits) +
+                 " digits, a multiple of 3";
         return false;
     }
     for (std::size_t i = 0; i < length; ++i) {
         if (text[i] < '0' || text[i] > '9') {
-            *error = "'" + value + "': expected digits only, found '" +
-                     std::string(1, text[i]) + "' at position " + std::to_string(i + 1);
+            *error = "'" + value + "': expected digits only, found '" + std::string(1, text[i]) +
+                     "' at position " + std::to_string(i + 1);
             return false;
         }
     }
     MacroFileId parsed{};
     for (std::size_t i = 0; i < length; i += 3) {
-        const Codeword triplet = (text[i] - '0') * 100 + (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
+        const Codeword triplet =
+            (text[i] - '0') * 100 + (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
         if (triplet > 899) {
             *error = "'" + value + "': triplet '" + value.substr(i, 3) +
                      "' is above 899; each group of three digits must be 000 to 899";
@@ -89,7 +90,8 @@ void SetMacroFileName(MacroSequence* sequence, const unsigned char* bytes, std::
 
 std::int32_t ControlBlockLength(const MacroSequence& sequence, bool last) {
     std::int32_t length = 1 + 2 + sequence.fileId.count + 2 + 2;
-    if (!sequence.fileName.empty()) length += 2 + static_cast<std::int32_t>(sequence.fileName.size());
+    if (!sequence.fileName.empty())
+        length += 2 + static_cast<std::int32_t>(sequence.fileName.size());
     return length + (last ? 1 : 0);
 }
 
@@ -98,7 +100,8 @@ std::int32_t WriteControlBlock(const MacroSequence& sequence, std::int32_t index
     out[n++] = CW_MACRO_CONTROL;
     PutFiveDigitField(index, out + n);
     n += 2;
-    for (std::int32_t i = 0; i < sequence.fileId.count; ++i) out[n++] = sequence.fileId.codewords[i];
+    for (std::int32_t i = 0; i < sequence.fileId.count; ++i)
+        out[n++] = sequence.fileId.codewords[i];
     if (!sequence.fileName.empty()) {
         out[n++] = CW_MACRO_OPTIONAL;
         out[n++] = kMacroFieldFileName;

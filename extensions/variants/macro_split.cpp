@@ -132,8 +132,7 @@ std::int32_t LargestMacroCapacity(const ShapeChoice& wishes) {
     const std::int32_t rows = Clamp(wishes.rowCount, kMinRows, kMaxRows);
     const std::int32_t columns = Clamp(wishes.columnCount, kMinColumns, kMaxColumns);
     if (wishes.wishes & SHAPE_EXACT) return std::min(rows * columns, kMaxSymbolCodewords);
-    if (wishes.wishes & SHAPE_ROWS)
-        return rows * std::min(kMaxColumns, kMaxSymbolCodewords / rows);
+    if (wishes.wishes & SHAPE_ROWS) return rows * std::min(kMaxColumns, kMaxSymbolCodewords / rows);
     if (wishes.wishes & SHAPE_COLUMNS)
         return columns * std::min(kMaxRows, kMaxSymbolCodewords / columns);
     return kMaxSymbolCodewords;
@@ -157,10 +156,8 @@ SplitOutcome SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPi
     }
     const std::int32_t limit = MacroDataLimit(request.wishes);
     const std::int32_t fixed = 1 + request.prefixCount;  // descriptor and prefix
-    const std::int32_t lastBudget =
-        limit - fixed - ControlBlockLength(*request.sequence, true);
-    const std::int32_t middleBudget =
-        limit - fixed - ControlBlockLength(*request.sequence, false);
+    const std::int32_t lastBudget = limit - fixed - ControlBlockLength(*request.sequence, true);
+    const std::int32_t middleBudget = limit - fixed - ControlBlockLength(*request.sequence, false);
     if (lastBudget < 1) {
         const std::int32_t capacity = LargestMacroCapacity(request.wishes);
         *error = ShapeName(request.wishes) + " holds at most " + std::to_string(capacity) +
@@ -191,7 +188,8 @@ SplitOutcome SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPi
         // A middle piece leaves at least one character for the last symbol.
         std::int32_t most = std::min(rest - 1, LongestCandidate(middleBudget));
         while (most > 0 && !AtBoundary(request, start + most)) --most;
-        const std::int32_t piece = LongestPiece(request, &meter, start, most, middleBudget, &failed);
+        const std::int32_t piece =
+            LongestPiece(request, &meter, start, most, middleBudget, &failed);
         if (failed) return OutOfMemory(error);
         if (piece == 0) {
             *error = "the character at offset " + std::to_string(start) + " needs more than the " +

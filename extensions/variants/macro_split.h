@@ -54,12 +54,12 @@ typedef bool (*PieceFits)(void* context, const unsigned char* piece, std::int32_
 
 struct MacroSplitRequest {
     const unsigned char* bytes;
-    std::int32_t length;       // 0..kMaxMacroInput
-    ShapeChoice wishes;        // as for a single symbol; the outputs are ignored
-    std::int32_t prefixCount;  // codewords between descriptor and data, every symbol
+    std::int32_t length;            // 0..kMaxMacroInput
+    ShapeChoice wishes;             // as for a single symbol; the outputs are ignored
+    std::int32_t prefixCount;       // codewords between descriptor and data, every symbol
     const MacroSequence* sequence;  // its segmentCount is ignored
-    bool wholeUtf8Characters;  // never split inside a UTF-8 character
-    PieceFits fits;            // null: segmentation and compaction by the fixed rules
+    bool wholeUtf8Characters;       // never split inside a UTF-8 character
+    PieceFits fits;                 // null: segmentation and compaction by the fixed rules
     void* fitsContext;
 };
 
@@ -77,7 +77,7 @@ enum class SplitOutcome { Ok, TooLong, Capacity, Memory };
 // for, or when more than kMaxMacroSegments symbols would be needed.
 constexpr std::int32_t kSplitLookAhead = 32;
 SplitOutcome SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPiece>* pieces,
-                   std::string* error);
+                           std::string* error);
 
 }  // namespace variants
 }  // namespace pcd

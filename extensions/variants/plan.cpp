@@ -32,7 +32,8 @@ VariantStatus Plan(const VariantRequest& request, const unsigned char* bytes, st
     if (request.macro) {
         if (request.macroId != nullptr) {
             std::string why;
-            if (!ParseMacroId(request.macroId, std::strlen(request.macroId), &sequence.fileId, &why))
+            if (!ParseMacroId(request.macroId, std::strlen(request.macroId), &sequence.fileId,
+                              &why))
                 return Refuse(VariantStatus::Option, "macro ID " + why, message);
         } else {
             sequence.fileId = DefaultMacroId(bytes, length);
@@ -75,10 +76,14 @@ VariantStatus Plan(const VariantRequest& request, const unsigned char* bytes, st
     split.fitsContext = request.fitsContext;
     std::string why;
     switch (SplitForMacro(split, &plan->pieces, &why)) {
-        case SplitOutcome::Ok: break;
-        case SplitOutcome::TooLong: return Refuse(VariantStatus::TooLong, why, message);
-        case SplitOutcome::Capacity: return Refuse(VariantStatus::Capacity, why, message);
-        case SplitOutcome::Memory: return Refuse(VariantStatus::Memory, why, message);
+        case SplitOutcome::Ok:
+            break;
+        case SplitOutcome::TooLong:
+            return Refuse(VariantStatus::TooLong, why, message);
+        case SplitOutcome::Capacity:
+            return Refuse(VariantStatus::Capacity, why, message);
+        case SplitOutcome::Memory:
+            return Refuse(VariantStatus::Memory, why, message);
     }
     sequence.segmentCount = static_cast<std::int32_t>(plan->pieces.size());
     plan->sequence = std::move(sequence);

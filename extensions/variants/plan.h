@@ -43,8 +43,8 @@ struct VariantPlan {
     Codeword prefix[kMaxPrefixCodewords];  // after the descriptor, in every symbol
     std::int32_t prefixCount = 0;
     bool macro = false;
-    MacroSequence sequence{};         // under macro; segmentCount = pieces.size()
-    std::vector<MacroPiece> pieces;   // under macro, one per symbol
+    MacroSequence sequence{};        // under macro; segmentCount = pieces.size()
+    std::vector<MacroPiece> pieces;  // under macro, one per symbol
 };
 
 // Checks the request against the input and the shape wishes and fills

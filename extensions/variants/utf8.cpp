@@ -58,10 +58,10 @@ bool IsValidUtf8(const unsigned char* bytes, std::size_t length, Utf8Fault* faul
 
 std::string Utf8ErrorMessage(const Utf8Fault& fault) {
     char text[120];
-    std::snprintf(text, sizeof text, "input is not valid UTF-8: byte 0x%02X at offset %zu %s",
-                  fault.value, fault.offset,
-                  fault.cutShort ? "starts a character that the input cuts short"
-                                 : "is not allowed there");
+    std::snprintf(
+        text, sizeof text, "input is not valid UTF-8: byte 0x%02X at offset %zu %s", fault.value,
+        fault.offset,
+        fault.cutShort ? "starts a character that the input cuts short" : "is not allowed there");
     return text;
 }
 

@@ -15,12 +15,18 @@ using variants::VariantStatus;
 
 pcd_status StatusOf(VariantStatus status) {
     switch (status) {
-        case VariantStatus::Ok: return PCD_OK;
-        case VariantStatus::Option: return PCD_ERR_OPTION;
-        case VariantStatus::TooLong: return PCD_ERR_TOO_LONG;
-        case VariantStatus::Capacity: return PCD_ERR_CAPACITY;
-        case VariantStatus::Utf8: return PCD_ERR_UTF8;
-        case VariantStatus::Memory: return PCD_ERR_MEMORY;
+        case VariantStatus::Ok:
+            return PCD_OK;
+        case VariantStatus::Option:
+            return PCD_ERR_OPTION;
+        case VariantStatus::TooLong:
+            return PCD_ERR_TOO_LONG;
+        case VariantStatus::Capacity:
+            return PCD_ERR_CAPACITY;
+        case VariantStatus::Utf8:
+            return PCD_ERR_UTF8;
+        case VariantStatus::Memory:
+            return PCD_ERR_MEMORY;
     }
     return PCD_ERR_MEMORY;
 }
@@ -73,7 +79,8 @@ bool PlanSequence(const Request& request, const VariantPlan& plan, std::vector<S
         const bool last = i + 1 == count;
         symbol.trailer.resize(
             static_cast<std::size_t>(variants::ControlBlockLength(plan.sequence, last)));
-        variants::WriteControlBlock(plan.sequence, static_cast<std::int32_t>(i), symbol.trailer.data());
+        variants::WriteControlBlock(plan.sequence, static_cast<std::int32_t>(i),
+                                    symbol.trailer.data());
         symbol.inputOffset = static_cast<std::size_t>(piece.start);
         symbol.inputLength = static_cast<std::size_t>(piece.end - piece.start);
     }

@@ -23,11 +23,14 @@ std::string Join(const std::vector<Codeword>& codewords) {
 }
 
 TEST(EciCodewords, EachRangeHasItsDesignator) {
-    const struct { std::int32_t eci; const char* want; } rows[] = {
-        {0, "927 0"},          {3, "927 3"},           {26, "927 26"},
-        {899, "927 899"},      {900, "926 0 0"},       {901, "926 0 1"},
-        {1799, "926 0 899"},   {1800, "926 1 0"},      {810899, "926 899 899"},
-        {810900, "925 0"},     {811799, "925 899"},
+    const struct {
+        std::int32_t eci;
+        const char* want;
+    } rows[] = {
+        {0, "927 0"},        {3, "927 3"},        {26, "927 26"},
+        {899, "927 899"},    {900, "926 0 0"},    {901, "926 0 1"},
+        {1799, "926 0 899"}, {1800, "926 1 0"},   {810899, "926 899 899"},
+        {810900, "925 0"},   {811799, "925 899"},
     };
     for (const auto& row : rows) {
         Codeword out[3] = {-1, -1, -1};
@@ -54,13 +57,13 @@ TEST(EciCodewords, OutOfRangeWritesNothing) {
 }
 
 TEST(PrefixCodewords, ReaderInitialisationComesBeforeTheEci) {
-    const struct { bool init; std::int32_t eci; const char* want; } rows[] = {
-        {false, kNoEci, ""},
-        {true, kNoEci, "921"},
-        {false, 26, "927 26"},
-        {true, 26, "921 927 26"},
-        {true, 900, "921 926 0 0"},
-        {true, 811799, "921 925 899"},
+    const struct {
+        bool init;
+        std::int32_t eci;
+        const char* want;
+    } rows[] = {
+        {false, kNoEci, ""},      {true, kNoEci, "921"},      {false, 26, "927 26"},
+        {true, 26, "921 927 26"}, {true, 900, "921 926 0 0"}, {true, 811799, "921 925 899"},
     };
     for (const auto& row : rows) {
         Codeword out[kMaxPrefixCodewords];
@@ -71,8 +74,11 @@ TEST(PrefixCodewords, ReaderInitialisationComesBeforeTheEci) {
 }
 
 TEST(FiveDigitField, IndexAndCountWithALeadingOne) {
-    const struct { std::int32_t value; Codeword high, low; } rows[] = {
-        {0, 111, 100}, {1, 111, 101}, {2, 111, 102}, {3, 111, 103},
+    const struct {
+        std::int32_t value;
+        Codeword high, low;
+    } rows[] = {
+        {0, 111, 100},   {1, 111, 101}, {2, 111, 102},     {3, 111, 103},
         {799, 111, 899}, {800, 112, 0}, {99998, 222, 198}, {99999, 222, 199},
     };
     for (const auto& row : rows) {
@@ -88,7 +94,8 @@ MacroSequence Sequence(std::vector<Codeword> id, std::int32_t count, const char*
     for (Codeword c : id) sequence.fileId.codewords[sequence.fileId.count++] = c;
     sequence.segmentCount = count;
     if (name != nullptr)
-        SetMacroFileName(&sequence, reinterpret_cast<const unsigned char*>(name), std::strlen(name));
+        SetMacroFileName(&sequence, reinterpret_cast<const unsigned char*>(name),
+                         std::strlen(name));
     return sequence;
 }
 
@@ -113,7 +120,8 @@ TEST(ControlBlock, CodewordForCodeword) {
     };
     for (const auto& row : rows) {
         const bool last = row.index == row.sequence.segmentCount - 1;
-        std::vector<Codeword> out(static_cast<std::size_t>(ControlBlockLength(row.sequence, last)), -1);
+        std::vector<Codeword> out(static_cast<std::size_t>(ControlBlockLength(row.sequence, last)),
+                                  -1);
         const std::int32_t count = WriteControlBlock(row.sequence, row.index, out.data());
         EXPECT_EQ(count, static_cast<std::int32_t>(out.size())) << row.label;
         EXPECT_EQ(Join(out), row.want) << row.label;
@@ -121,7 +129,10 @@ TEST(ControlBlock, CodewordForCodeword) {
 }
 
 TEST(ParseMacroId, TripletsAreCodewords) {
-    const struct { const char* text; const char* want; } rows[] = {
+    const struct {
+        const char* text;
+        const char* want;
+    } rows[] = {
         {"004711", "4 711"},
         {"000", "0"},
         {"899", "899"},
@@ -131,21 +142,22 @@ TEST(ParseMacroId, TripletsAreCodewords) {
     for (const auto& row : rows) {
         MacroFileId id{};
         std::string error;
-        ASSERT_TRUE(ParseMacroId(row.text, std::strlen(row.text), &id, &error)) << row.text << ": " << error;
-        EXPECT_EQ(Join(std::vector<Codeword>(id.codewords, id.codewords + id.count)), row.want) << row.text;
+        ASSERT_TRUE(ParseMacroId(row.text, std::strlen(row.text), &id, &error))
+            << row.text << ": " << error;
+        EXPECT_EQ(Join(std::vector<Codeword>(id.codewords, id.codewords + id.count)), row.want)
+            << row.text;
     }
 }
 
 TEST(ParseMacroId, RefusalsNameTheValueOrTheTriplet) {
-    const struct { const char* text; const char* mentions; } rows[] = {
-        {"", "3 to 30 digits"},
-        {"12", "'12'"},
-        {"1234", "multiple of 3"},
-        {"123456789012345678901234567890123", "3 to 30 digits"},
-        {"900123", "triplet '900'"},
-        {"123999", "triplet '999' is above 899"},
-        {"12a", "'a' at position 3"},
-        {"-12", "'-' at position 1"},
+    const struct {
+        const char* text;
+        const char* mentions;
+    } rows[] = {
+        {"", "3 to 30 digits"},       {"12", "'12'"},
+        {"1234", "multiple of 3"},    {"123456789012345678901234567890123", "3 to 30 digits"},
+        {"900123", "triplet '900'"},  {"123999", "triplet '999' is above 899"},
+        {"12a", "'a' at position 3"}, {"-12", "'-' at position 1"},
     };
     for (const auto& row : rows) {
         MacroFileId id{};

@@ -16,7 +16,10 @@ using pellicorde_test::Decoded;
 using pellicorde_test::Escape;
 
 TEST(Compact, RowsOf17PerColumnPlus35AndTheFullSymbolsCodewords) {
-    const struct { const char* input; int columns; } rows[] = {
+    const struct {
+        const char* input;
+        int columns;
+    } rows[] = {
         {"PDF417", 1},
         {"PDF417", 2},
         {"Compact PDF417 leaves out the right row indicator", 4},
@@ -59,9 +62,8 @@ TEST(Compact, SameModulesAsZintsCompactSymbol) {
     // zint 2.16's compact symbol (BARCODE_PDF417COMP) of "PDF417" with 2
     // columns at level 2 has the same 14 codewords: 7 rows of 69 modules.
     const char* zintRows[] = {
-        "FF547D5F35181DD988", "FF547D4634389E8A08", "FF54757E2CCF18F928",
-        "FF546BCFB113186828", "FF546B843987593C68", "FF547AF427D85D8BE8",
-        "FF5474EFA63210BB88",
+        "FF547D5F35181DD988", "FF547D4634389E8A08", "FF54757E2CCF18F928", "FF546BCFB113186828",
+        "FF546B843987593C68", "FF547AF427D85D8BE8", "FF5474EFA63210BB88",
     };
     pcd_options options = Defaults();
     options.columns = 2;
@@ -84,7 +86,8 @@ TEST(Compact, SameModulesAsZintsCompactSymbol) {
 
 TEST(Utf8, TextReadBackAsTheSameCharactersWithEci26) {
     const char* rows[] = {
-        "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e",
+        "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+        "e",
         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",  // Ελληνικά
         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E 123",                          // 日本語 123
         "emoji \xF0\x9F\x98\x80 at the end",
@@ -127,8 +130,14 @@ TEST(Utf8, PlainAsciiGetsNoEciAndBadInputIsRefused) {
 }
 
 TEST(Eci, DesignatorAfterTheDescriptorAndRangeChecked) {
-    const struct { int eci; const char* prefix; } rows[] = {
-        {3, "927 3"}, {26, "927 26"}, {900, "926 0 0"}, {811799, "925 899"},
+    const struct {
+        int eci;
+        const char* prefix;
+    } rows[] = {
+        {3, "927 3"},
+        {26, "927 26"},
+        {900, "926 0 0"},
+        {811799, "925 899"},
     };
     for (const auto& row : rows) {
         pcd_options options = Defaults();
@@ -153,7 +162,8 @@ TEST(Eci, DesignatorAfterTheDescriptorAndRangeChecked) {
         options.eci = bad;
         const Encoded refused("A", options);
         EXPECT_EQ(refused->status, PCD_ERR_OPTION) << bad;
-        EXPECT_NE(std::string(refused->message).find("811799"), std::string::npos) << refused->message;
+        EXPECT_NE(std::string(refused->message).find("811799"), std::string::npos)
+            << refused->message;
     }
 }
 

@@ -3,6 +3,7 @@
 // and the refusals.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ TEST(Macro, SequenceOfThreeReadsBackAsTheInput) {
         next += s.input_length;
         // The block ends the data region, after the pads.
         const std::vector<int> data = DataRegion(s);
-        const std::string block = "928 " + Index(i) + " 4 711 923 1 111 103" + (i < 2 ? "" : " 922");
+        const std::string block =
+            "928 " + Index(i) + " 4 711 923 1 111 103" + (i < 2 ? "" : " 922");
         const int blockLength = i < 2 ? 9 : 10;
         EXPECT_EQ(Codewords(s, s.codewords[0] - blockLength, blockLength), block) << i;
         EXPECT_EQ(s.data_codewords + s.pad_codewords, s.codewords[0]) << i;
@@ -94,7 +96,10 @@ TEST(Macro, EveryVariantGoesIntoEverySymbol) {
     options.reader_init = 1;
     options.compact = 1;
     std::string input;
-    while (input.size() < 900) input += "cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e ";
+    while (input.size() < 900)
+        input +=
+            "cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+            "e ";
     const Encoded encoded(input, options);
     ASSERT_TRUE(encoded.ok()) << encoded->message;
     ASSERT_GE(encoded->symbol_count, 3u);
@@ -145,6 +150,64 @@ TEST(Macro, FileNameFieldInEverySymbol) {
     EXPECT_EQ(ReadSequence(encoded, "001"), input);
 }
 
+// Random inputs of every kind of byte, random shapes and variants: the
+// sequence always reads back as the input, in order, with every symbol's
+// prefix in place.
+TEST(Macro, RandomSequencesReadBack) {
+    std::mt19937 random(20261223);
+    const std::string alphabet[] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ ", "abcdefghijklmnopqrstuvwxyz ",
+                                    "0123456789", ";<>@[\\]_`~!,.:-/\"|*()?{}'",
+                                    "\xC3\xA9\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"};
+    for (int round = 0; round < 24; ++round) {
+        std::string input;
+        const std::size_t length = round % 3 == 2 ? 200 + random() % 6000 : 1500 + random() % 2000;
+        const bool utf8 = round % 4 == 0;
+        while (input.size() < length) {
+            const std::string& run = alphabet[random() % (utf8 ? 5 : 4)];
+            const std::size_t runLength = 1 + random() % 30;
+            for (std::size_t i = 0; i < runLength; ++i) {
+                if (&run == &alphabet[4]) {
+                    input += "\xC3\xA9";  // whole characters only
+                } else if (!utf8 && random() % 17 == 0) {
+                    input += static_cast<char>(random() % 256);
+                } else {
+                    input += run[random() % run.size()];
+                }
+            }
+        }
+        pcd_options options = Defaults();
+        options.macro = 1;
+        options.utf8 = utf8;
+        options.compact = round % 5 == 1;
+        options.reader_init = round % 5 == 2;
+        if (round % 3 == 0) options.columns = 1 + random() % 6;
+        if (round % 3 == 1) options.rows = 3 + random() % 15;
+        if (round % 4 == 3) options.level = random() % 5;
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << input.size()
+                                        << " bytes, columns " << options.columns << ", rows "
+                                        << options.rows << ", level " << options.level);
+        const Encoded encoded(input, options);
+        ASSERT_TRUE(encoded.ok()) << encoded->message;
+        std::string joined;
+        for (std::size_t i = 0; i < encoded->symbol_count; ++i) {
+            const pcd_symbol& s = encoded.symbol(i);
+            // A given dimension holds in every symbol.
+            EXPECT_TRUE(options.columns == 0 || s.columns == options.columns)
+                << i << ": " << s.columns;
+            EXPECT_TRUE(options.rows == 0 || s.rows == options.rows) << i << ": " << s.rows;
+            EXPECT_EQ(s.codewords[1] == 921, options.reader_init != 0) << i;
+            const Decoded decoded = Decode(s);
+            ASSERT_TRUE(decoded.found) << "symbol " << i << ": " << decoded.error;
+            EXPECT_EQ(decoded.sequenceIndex, static_cast<int>(i));
+            EXPECT_EQ(decoded.sequenceSize, static_cast<int>(encoded->symbol_count));
+            EXPECT_EQ(decoded.bytes, input.substr(s.input_offset, s.input_length)) << i;
+            joined += decoded.bytes;
+        }
+        EXPECT_EQ(joined, input);
+        EXPECT_TRUE(round % 3 == 2 || encoded->symbol_count > 1) << "too small to split";
+    }
+}
+
 TEST(Macro, RefusalsNameTheValueAndTheLimit) {
     const struct {
         const char* label;
@@ -185,7 +248,8 @@ TEST(Macro, InputsUpTo1MiB) {
     const Encoded encoded(input, options);
     ASSERT_TRUE(encoded.ok()) << encoded->message;
     std::size_t covered = 0;
-    for (std::size_t i = 0; i < encoded->symbol_count; ++i) covered += encoded.symbol(i).input_length;
+    for (std::size_t i = 0; i < encoded->symbol_count; ++i)
+        covered += encoded.symbol(i).input_length;
     EXPECT_EQ(covered, input.size());
     // Full symbols: 16 x 58 at level 5.
     EXPECT_EQ(encoded.symbol(0).rows * encoded.symbol(0).columns, 928);

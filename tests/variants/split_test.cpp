@@ -28,7 +28,8 @@ ShapeChoice Wishes(std::uint32_t bits, std::int32_t rows, std::int32_t columns,
 
 MacroSequence Sequence(std::int32_t idCodewords) {
     MacroSequence sequence{};
-    for (std::int32_t i = 0; i < idCodewords; ++i) sequence.fileId.codewords[sequence.fileId.count++] = i;
+    for (std::int32_t i = 0; i < idCodewords; ++i)
+        sequence.fileId.codewords[sequence.fileId.count++] = i;
     sequence.segmentCount = 1;
     return sequence;
 }
@@ -47,8 +48,11 @@ std::int32_t PieceCodewords(const std::string& bytes, std::int32_t start, std::i
 }
 
 TEST(MacroLevel, FirstLevelRuleWithoutTheCapNear928) {
-    const struct { std::int32_t n, level; } rows[] = {
-        {1, 2}, {40, 2}, {41, 3}, {160, 3}, {161, 4}, {320, 4}, {321, 5}, {864, 5}, {900, 5}, {926, 5},
+    const struct {
+        std::int32_t n, level;
+    } rows[] = {
+        {1, 2},   {40, 2},  {41, 3},  {160, 3}, {161, 4},
+        {320, 4}, {321, 5}, {864, 5}, {900, 5}, {926, 5},
     };
     for (const auto& row : rows) EXPECT_EQ(MacroEccLevel(row.n), row.level) << row.n;
     const ShapeChoice open = MacroSymbolWishes(Wishes(0, 0, 0), 900);
@@ -141,8 +145,7 @@ TEST(SplitForMacro, PiecesCoverTheInputAndEachIsFilled) {
             EXPECT_EQ(piece.start, next) << "piece " << i;
             EXPECT_LT(piece.start, piece.end) << "piece " << i;
             next = piece.end;
-            const std::int32_t budget =
-                limit - 1 - row.prefix - ControlBlockLength(sequence, last);
+            const std::int32_t budget = limit - 1 - row.prefix - ControlBlockLength(sequence, last);
             EXPECT_LE(PieceCodewords(row.input, piece.start, piece.end), budget) << "piece " << i;
             if (!last) {
                 // One byte more would not have fitted.
@@ -156,7 +159,8 @@ TEST(SplitForMacro, PiecesCoverTheInputAndEachIsFilled) {
 
 TEST(SplitForMacro, AnInputThatFitsIsOnePiece) {
     const MacroSequence sequence = Sequence(2);
-    for (const std::string& input : {std::string(), std::string("PDF417"), std::string(1600, 'a')}) {
+    for (const std::string& input :
+         {std::string(), std::string("PDF417"), std::string(1600, 'a')}) {
         const Split split = RunSplit(input, Wishes(0, 0, 0), sequence);
         ASSERT_EQ(split.outcome, SplitOutcome::Ok) << split.error;
         ASSERT_EQ(split.pieces.size(), 1u) << input.size();
@@ -200,7 +204,9 @@ TEST(SplitForMacro, RefusalsNameTheLimit) {
         {"shape too small for the control block", "ABC", Wishes(SHAPE_EXACT, 3, 5),
          SplitOutcome::Capacity, "a symbol of 3 rows and 5 columns holds at most 15 codewords"},
         {"no data codeword beside the block", "ABC", Wishes(SHAPE_EXACT, 3, 4, 0),
-         SplitOutcome::Capacity, "10 of them data at level 0; the Macro PDF417 control block and one data codeword need 12"},
+         SplitOutcome::Capacity,
+         "10 of them data at level 0; the Macro PDF417 control block and one data codeword need "
+         "12"},
         {"more than 99999 symbols", std::string(1 << 20, 'A'), Wishes(SHAPE_EXACT, 3, 5, 0),
          SplitOutcome::Capacity, "more than 99999 symbols"},
         {"over 1 MiB", std::string((1 << 20) + 1, 'A'), Wishes(0, 0, 0), SplitOutcome::TooLong,
@@ -209,9 +215,11 @@ TEST(SplitForMacro, RefusalsNameTheLimit) {
          SplitOutcome::Capacity, "offset 0"},
     };
     for (const auto& row : rows) {
-        const Split split = RunSplit(row.input, row.wishes, row.label[0] == 'm' ? Sequence(1) : sequence);
+        const Split split =
+            RunSplit(row.input, row.wishes, row.label[0] == 'm' ? Sequence(1) : sequence);
         EXPECT_EQ(split.outcome, row.outcome) << row.label;
-        EXPECT_NE(split.error.find(row.mentions), std::string::npos) << row.label << ": " << split.error;
+        EXPECT_NE(split.error.find(row.mentions), std::string::npos)
+            << row.label << ": " << split.error;
     }
 }
 

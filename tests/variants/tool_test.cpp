@@ -15,7 +15,9 @@ namespace {
 using namespace clitest;
 using pellicorde_test::Decoded;
 
-const std::string kCreme = "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e";
+const std::string kCreme =
+    "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+    "e";
 
 // Every "rows R columns C level L" line and the codeword line after it.
 std::vector<Shape> AllCodewords(const std::string& out) {
@@ -137,9 +139,9 @@ TEST_F(VariantTool, MacroSequenceOfABigFileReadsBackAsTheFile) {
 }
 
 TEST_F(VariantTool, EveryOptionInTheCodewords) {
-    const ToolResult run = RunTool({"--macro", "--macro-id", "004711", "--macro-name", "AB",
-                                    "--reader-init", "--eci", "26", "-c", "3", "-f",
-                                    "codewords", std::string(800, 'x')});
+    const ToolResult run =
+        RunTool({"--macro", "--macro-id", "004711", "--macro-name", "AB", "--reader-init", "--eci",
+                 "26", "-c", "3", "-f", "codewords", std::string(800, 'x')});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Shape> symbols = AllCodewords(run.out);
     ASSERT_GE(symbols.size(), 2u) << run.out;
@@ -155,8 +157,10 @@ TEST_F(VariantTool, EveryOptionInTheCodewords) {
         const int data = s.codewords[0];
         const int length = last ? 13 : 12;
         std::vector<int> block(s.codewords.begin() + data - length, s.codewords.begin() + data);
-        std::vector<int> want = {928, 111, 100 + static_cast<int>(i), 4, 711, 923, 0, 1,
-                                 923, 1, 111, 100 + static_cast<int>(symbols.size())};
+        std::vector<int> want = {928, 111, 100 + static_cast<int>(i),
+                                 4,   711, 923,
+                                 0,   1,   923,
+                                 1,   111, 100 + static_cast<int>(symbols.size())};
         if (last) want.push_back(922);
         EXPECT_EQ(block, want) << "symbol " << i;
     }
@@ -175,9 +179,11 @@ TEST_F(VariantTool, WithoutVariantsTheSymbolIsUnchanged) {
     // Today's symbol of the README's example, codeword for codeword.
     const ToolResult run = RunTool({"--columns", "2", "--format", "codewords", "PDF417"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "rows 7 columns 2 level 2\n6 453 178 121 239 900 466 823 655 326 814 259 528 611\n");
+    EXPECT_EQ(run.out,
+              "rows 7 columns 2 level 2\n6 453 178 121 239 900 466 823 655 326 814 259 528 611\n");
     // --utf8 on plain ASCII has nothing to add.
-    const ToolResult ascii = RunTool({"--utf8", "--columns", "2", "--format", "codewords", "PDF417"});
+    const ToolResult ascii =
+        RunTool({"--utf8", "--columns", "2", "--format", "codewords", "PDF417"});
     EXPECT_EQ(ascii.out, run.out);
 }
 

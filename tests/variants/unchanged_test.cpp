@@ -81,8 +81,9 @@ TEST(Unchanged, NoVariantMeansTheContractsSymbol) {
         plain.rows = c.rows;
         plain.level = c.level;
         pcd_options idle = plain;  // utf8 on ASCII input adds nothing
-        const bool ascii = std::none_of(c.input.begin(), c.input.end(),
-                                        [](char b) { return static_cast<unsigned char>(b) > 0x7F; });
+        const bool ascii = std::none_of(c.input.begin(), c.input.end(), [](char b) {
+            return static_cast<unsigned char>(b) > 0x7F;
+        });
         idle.utf8 = ascii ? 1 : 0;
         for (const pcd_options* options : {&plain, &idle}) {
             const Encoded encoded(c.input, *options);

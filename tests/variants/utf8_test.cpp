@@ -18,10 +18,11 @@ TEST(Utf8Check, WellFormedInputs) {
     const char* rows[] = {
         "",
         "plain ASCII \x01\x7F",
-        "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e",  // Crème brûlée
-        "\xC2\x80 \xDF\xBF",                       // first and last two-byte characters
+        "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+        "e",                  // Crème brûlée
+        "\xC2\x80 \xDF\xBF",  // first and last two-byte characters
         "\xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBF",  // around the surrogates
-        "\xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",       // U+10000 and U+10FFFF
+        "\xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",                    // U+10000 and U+10FFFF
     };
     for (const char* row : rows) {
         const std::string text(row);
@@ -50,7 +51,10 @@ TEST(Utf8Check, RefusalsNameTheOffsetAndTheByte) {
         {"byte FF", "ok\xFF", 2, 0xFF, false},
         {"character cut by the end", "A\xE2\x82", 1, 0xE2, true},
         {"new character inside one", "\xC3\xC3\xA9", 1, 0xC3, false},
-        {"fourth byte missing", "\xF0\x9F\x98" "A", 3, 'A', false},
+        {"fourth byte missing",
+         "\xF0\x9F\x98"
+         "A",
+         3, 'A', false},
     };
     for (const auto& row : rows) {
         Utf8Fault fault{};
@@ -65,7 +69,9 @@ TEST(Utf8Check, RefusalsNameTheOffsetAndTheByte) {
 }
 
 TEST(Utf8Check, NonAsciiAndBoundaries) {
-    const std::string text = "A\xC3\xA8" "B";
+    const std::string text =
+        "A\xC3\xA8"
+        "B";
     EXPECT_TRUE(HasNonAsciiByte(Bytes(text), text.size()));
     EXPECT_FALSE(HasNonAsciiByte(Bytes("ABC\x7F"), 4));
     const bool boundaries[] = {true, true, false, true, true};

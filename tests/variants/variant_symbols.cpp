@@ -26,7 +26,8 @@ std::vector<int> DataRegion(const pcd_symbol& symbol) {
 
 bool Dark(const pcd_symbol& symbol, int row, int column) {
     return (symbol.matrix[static_cast<std::size_t>(row) * symbol.row_bytes + column / 8] >>
-            (7 - column % 8)) & 1;
+            (7 - column % 8)) &
+           1;
 }
 
 }  // namespace varianttest
