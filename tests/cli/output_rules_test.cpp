@@ -147,10 +147,16 @@ TEST_F(OutputRules, KilledToolLeavesNoTemporary) {
     const std::string target = Path("label.png");
     const std::vector<std::string> args = {"-m", "3x9", "-c", "20", "-o", target,
                                            std::string(1500, 'K')};
-    auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunTool(args).status, 0);
-    auto runtime = std::chrono::duration_cast<std::chrono::microseconds>(
-                       std::chrono::steady_clock::now() - started).count();
+    // Kills land anywhere in the fastest of three runs, so that a loaded
+    // machine still kills most of them before they end.
+    long long runtime = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(RunTool(args).status, 0);
+        long long took = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - started).count();
+        if (i == 0 || took < runtime) runtime = took;
+    }
     const std::string complete = ReadFile(target);
     std::mt19937 random(20261223);
     int killed = 0;
