@@ -91,6 +91,10 @@ public:
     // surface that refers to nothing of its own can live in registers.
     struct Band {
         alignas(16) unsigned char bytes[kBandBytes];
+        // Colours and their pixels, eight copies each, in two slots picked
+        // by the colour's lowest bit (black and white take one each).
+        COLORREF colours[2] = {0xFFFFFFFF, 0xFFFFFFFF};  // never a colour: top byte set
+        alignas(16) std::uint64_t pixels[2][2] = {};
     };
 
     // A surface without pixels: drawing on it succeeds and changes nothing.
@@ -99,8 +103,7 @@ public:
     // lifetime, one surface at a time) it batches; without, every
     // rectangle is written out at once.
     explicit CRasterSurface(Band* band = nullptr)
-        : band_(band != nullptr ? band->bytes : nullptr),
-          bandLimit_(band != nullptr ? kBandPixels : 0) {}
+        : band_(band), bandLimit_(band != nullptr ? kBandPixels : 0) {}
     ~CRasterSurface() { Flush(); }
     CRasterSurface(const CRasterSurface&) = delete;
     CRasterSurface& operator=(const CRasterSurface&) = delete;
@@ -156,37 +159,32 @@ public:
     }
 
     BOOL Rectangle(int left, int top, int right, int bottom) {
-        if (right < left) Swap(left, right);
-        if (bottom < top) Swap(top, bottom);
-        const int l = left > 0 ? left : 0;
-        const int t = top > 0 ? top : 0;
-        const int r = right < width_ ? right : width_;
-        const int b = bottom < height_ ? bottom : height_;
+        // Normalised and clipped without branches: min and max of each pair.
+        const int lo = left < right ? left : right, hi = left < right ? right : left;
+        const int top0 = top < bottom ? top : bottom, bottom0 = top < bottom ? bottom : top;
+        const int l = lo > 0 ? lo : 0;
+        const int t = top0 > 0 ? top0 : 0;
+        const int r = hi < width_ ? hi : width_;
+        const int b = bottom0 < height_ ? bottom0 : height_;
         if (l >= r || t >= b || mode_ == R2_NOP) return 1;
+        left = lo;
+        right = hi;
+        top = top0;
+        bottom = bottom0;
         if (mode_ == R2_COPYPEN && pen_->color_ == brush_->color_) {
             // One colour whatever lies beneath: the pixels can wait in the
             // band, and a rectangle that continues it costs a store or two.
-            const std::uint64_t quad = QuadOf(pen_->color_);
-            if (l == bandRight_ && t == bandTop_ && b == bandBottom_ &&
-                r - bandLeft_ <= bandLimit_) {
-                FillBand(band_ + 2 * std::ptrdiff_t(l - bandLeft_), r - l, quad);
+            // The rows go as one 64-bit value: one comparison, and on a
+            // painter's row of modules the packing is loop-invariant.
+            if (l == bandRight_ && Rows(t, b) == bandRows_ && r - bandLeft_ <= bandLimit_) {
+                FillBand(band_->bytes + 2 * std::ptrdiff_t(l - bandLeft_), r - l,
+                         EightOf(*band_, pen_->color_));
                 bandRight_ = r;
-            } else if (r - l <= bandLimit_) {
-                Flush();
-                bandTop_ = t;
-                bandBottom_ = b;
-                bandLeft_ = l;
-                bandRight_ = r;
-                FillBand(band_, r - l, quad);
             } else {
-                Flush();
-                FillCopy(Pixel(l, t), r - l, b - t, quad, step_);
+                Fill(l, t, r, b);
             }
         } else {
-            // Mixing reads what lies beneath: the band goes first.
-            Flush();
-            MixRectangle(Job{PixelOf(pen_->color_), PixelOf(brush_->color_), pen_->width_, mode_,
-                             top_, step_, left, top, right, bottom, l, t, r, b});
+            Blend(left, top, right, bottom, l, t, r, b);
         }
         return 1;
     }
@@ -194,10 +192,13 @@ public:
     // Writes the rectangles still waiting in the band into the pixels.
     // AttachDib and the destructor do it too.
     void Flush() {
+        if (bandRight_ == bandLeft_) return;
         const std::size_t bytes = 2 * std::size_t(bandRight_ - bandLeft_);
         unsigned char* row = Pixel(bandLeft_, bandTop_);
-        for (int y = bandTop_; y < bandBottom_; ++y, row += step_) std::memcpy(row, band_, bytes);
+        for (int y = bandTop_; y < bandBottom_; ++y, row += step_)
+            std::memcpy(row, band_->bytes, bytes);
         bandTop_ = bandBottom_ = bandLeft_ = bandRight_ = 0;
+        bandRows_ = 0;
     }
 
     // The 5-5-5 pixel of a colour: the top five bits of each channel.
@@ -207,32 +208,44 @@ public:
     }
 
 private:
-    static void Swap(int& a, int& b) {
-        const int kept = a;
-        a = b;
-        b = kept;
+    static std::uint64_t Rows(int top, int bottom) {
+        return std::uint64_t(std::uint32_t(top)) << 32 | std::uint32_t(bottom);
     }
 
-    // Four copies of a colour's pixel, from a two-slot cache picked by the
-    // colour's lowest bit (black and white take one slot each). The slot
-    // is chosen without a branch and hits on every module of a symbol, so
-    // the one branch there is always goes the same way.
-    std::uint64_t QuadOf(COLORREF color) {
-        const bool odd = (color & 1) != 0;
-        // Masks rather than ?:, which compilers may turn into a branch.
-        const std::uint64_t mask = 0 - std::uint64_t(odd);
-        const COLORREF tag = color0_ ^ ((color0_ ^ color1_) & COLORREF(mask));
-        const std::uint64_t quad = quad0_ ^ ((quad0_ ^ quad1_) & mask);
-        if (tag == color) return quad;
-        const std::uint64_t fresh = PixelOf(color) * 0x0001000100010001ull;
-        if (odd) {
-            color1_ = color;
-            quad1_ = fresh;
-        } else {
-            color0_ = color;
-            quad0_ = fresh;
+    // Eight copies of a colour's pixel from the band's two-slot cache. The
+    // slot is picked without a branch and hits on every module of a
+    // symbol, so the one branch always goes the same way.
+    static const unsigned char* EightOf(Band& band, COLORREF color) {
+        const unsigned slot = color & 1;
+        if (band.colours[slot] != color) {
+            band.colours[slot] = color;
+            band.pixels[slot][0] = band.pixels[slot][1] =
+                PixelOf(color) * 0x0001000100010001ull;
         }
-        return fresh;
+        return reinterpret_cast<const unsigned char*>(band.pixels[slot]);
+    }
+
+    // The paths that do not continue the band, out of the way of the one
+    // that does: a new band (or a rectangle too wide for one) ...
+    void Fill(int l, int t, int r, int b) {
+        Flush();
+        const std::uint64_t quad = PixelOf(pen_->color_) * 0x0001000100010001ull;
+        if (r - l <= bandLimit_) {
+            bandTop_ = t;
+            bandBottom_ = b;
+            bandRows_ = Rows(t, b);
+            bandLeft_ = l;
+            bandRight_ = r;
+            FillBand(band_->bytes, r - l, EightOf(*band_, pen_->color_));
+        } else {
+            FillCopy(Pixel(l, t), r - l, b - t, quad, step_);
+        }
+    }
+    // ... and mixing, which reads what lies beneath: the band goes first.
+    void Blend(int left, int top, int right, int bottom, int l, int t, int r, int b) {
+        Flush();
+        MixRectangle(Job{PixelOf(pen_->color_), PixelOf(brush_->color_), pen_->width_, mode_,
+                         top_, step_, left, top, right, bottom, l, t, r, b});
     }
 
     unsigned char* Pixel(int x, int y) const { return top_ + y * step_ + std::ptrdiff_t(x) * 2; }
@@ -281,15 +294,11 @@ private:
     // n pixels at p in the band, in stores of 16 bytes that may run past the
     // n pixels: the band has room for that, and its pixels beyond
     // bandRight_ are never written out.
-    static void FillBand(unsigned char* p, int n, std::uint64_t quad) {
-        std::memcpy(p, &quad, 8);
-        std::memcpy(p + 8, &quad, 8);
+    static void FillBand(unsigned char* p, int n, const unsigned char* eight) {
+        std::memcpy(p, eight, 16);
         if (n <= 8) return;
         const std::ptrdiff_t bytes = 2 * std::ptrdiff_t(n);
-        for (std::ptrdiff_t i = 16; i < bytes; i += 16) {
-            std::memcpy(p + i, &quad, 8);
-            std::memcpy(p + i + 8, &quad, 8);
-        }
+        for (std::ptrdiff_t i = 16; i < bytes; i += 16) std::memcpy(p + i, eight, 16);
     }
 
     // row(p) for each of `rows` rows from p, four at a time: a module is a
@@ -334,16 +343,15 @@ private:
     unsigned char* top_ = nullptr;  // the top image row
     std::ptrdiff_t step_ = 0;       // bytes from one image row to the one below
     // Never a colour (those have a clear top byte), so the first use converts.
-    COLORREF color0_ = 0xFFFFFFFF, color1_ = 0xFFFFFFFF;
-    std::uint64_t quad0_ = 0, quad1_ = 0;
     // The band: rectangles of one copy-mode colour each, side by side from
     // left to right over the same rows [bandTop_, bandBottom_), covering
     // columns [bandLeft_, bandRight_), not yet written out. Their pixels
     // wait in band_, one row's worth, to be copied into every row at once.
     // Without storage bandLimit_ is 0 and nothing waits.
-    unsigned char* band_;
+    Band* band_;
     int bandLimit_;
     int bandTop_ = 0, bandBottom_ = 0, bandLeft_ = 0, bandRight_ = 0;
+    std::uint64_t bandRows_ = 0;  // Rows(bandTop_, bandBottom_); 0 when empty (never a real pair)
 };
 
 }  // namespace pcdgdi
