@@ -63,6 +63,11 @@ bool WriteStdout(const std::string& content, std::string* error) {
 }
 
 bool WriteOutputFile(const std::string& target, const std::string& content, std::string* error) {
+    // A FIFO, device or socket, also behind /dev/stdout's link to a pipe
+    // (whose "pipe:[N]" is no path to follow by name), is opened as given.
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return WriteExisting(target, 0, content, target, error);
     if (IsDirectory(target)) {
         *error = "cannot write '" + target + "': it is a directory; give a file name";
         return false;

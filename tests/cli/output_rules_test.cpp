@@ -60,6 +60,16 @@ TEST_F(OutputRules, FifoIsWrittenNotReplaced) {
     }
 }
 
+// /dev/stdout links to a pipe here, which is written, not replaced.
+TEST_F(OutputRules, DevStdoutAndStderrAreWritten) {
+    ToolResult out = RunTool({"-f", "png", "-o", "/dev/stdout", "PDF417"});
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_TRUE(out.out == Expected("png"));
+    ToolResult err = RunTool({"-f", "codewords", "-o", "/dev/stderr", "PDF417"});
+    EXPECT_EQ(err.status, 0);
+    EXPECT_EQ(err.err, Expected("codewords"));
+}
+
 TEST_F(OutputRules, DevNullStaysACharacterDevice) {
     for (const char* format : {"png", "svg", "bmp", "matrix"}) {
         ToolResult result = RunTool({"-f", format, "-o", "/dev/null", "PDF417"});
