@@ -20,6 +20,7 @@
 #include "fewest_codewords.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -39,6 +40,8 @@ using textlatch::kPunct;
 constexpr std::int32_t kValue = 1 << 13;
 constexpr std::int32_t kCodeword = 2 * kValue;
 constexpr std::int32_t kModeLatch = kCodeword + 1;  // 900, 901, 902, 924: one more run
+// Two codewords: how far a numeric run may trail the cheapest and still win.
+constexpr std::int32_t kNumericSlack = 2 * kCodeword;
 constexpr std::int32_t kInf = 1 << 30;
 constexpr std::int32_t kLive = kInf / 2;  // below: a reachable state
 static_assert(2 * kMaxTextLength * 2 * kCodeword < kLive, "costs of the longest input fit");
@@ -129,18 +132,24 @@ enum TextOp : std::uint8_t {
 // digits that began at `start`.
 enum From : std::uint8_t { kFromBytes = 8, kFromDigits = 9, kFromNone = 10 };
 
+// Offsets fit 16 bits: inputs have at most 5420 bytes. Small records keep
+// the working storage of a long input within the heap's reusable range.
 struct Link {
     std::uint8_t from;   // text state, kFromBytes or kFromDigits
-    std::int32_t start;  // start of that run (byte and digit runs)
+    std::int16_t start;  // start of that run (byte and digit runs)
 };
+static_assert(kMaxTextLength <= 32767, "offsets fit 16 bits");
+
+inline Link LinkTo(std::uint8_t from, std::int32_t start) {
+    return Link{from, static_cast<std::int16_t>(start)};
+}
 
 // Predecessor records of one position.
 // The forward pass keeps only costs; the way back finds each text state's
 // predecessor again from the costs one position earlier.
 struct Position {
     std::int32_t text[8];  // costs of the text states at this position
-    bool entered;          // text[0] comes from a 900 here, after textEnter
-    Link textEnter;        // the run that 900 closes
+    Link textEnter;        // the run a 900 here closes, or kFromNone: text[0] is no 900
     Link byteEntry;        // what the byte run starting here follows
     Link digitEntry;       // what the numeric run starting here follows
 };
@@ -196,12 +205,14 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
     // Byte runs: cost - 2 * position, per start offset mod 6.
     std::int32_t byteRel[kByteGroup];
     std::int32_t byteStart[kByteGroup];
-    // Numeric runs: cost, per start offset mod 44.
-    alignas(16) std::int32_t digits[kNumericGroup];
+    // Numeric runs: cost, per start offset mod 44; only the phases in
+    // `live` (oldest first) hold a run.
+    std::int32_t digits[kNumericGroup];
     std::int32_t digitStart[kNumericGroup];
+    std::int32_t live[kNumericGroup];
+    std::int32_t liveCount = 0;
     std::fill(byteRel, byteRel + kByteGroup, kInf);
     std::fill(digits, digits + kNumericGroup, kInf);
-    bool digitsLive = false;
     std::int32_t phase6 = 0, phase44 = 0;  // i mod 6, i mod 44
 
     Search result;
@@ -217,30 +228,42 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             }
         }
         minBytes = minBytes < kLive ? minBytes + kCodeword * i : kInf;
+        // The cheapest numeric run, the oldest of equals. A run two codewords
+        // dearer than it can never catch up (the grouping of the digits to
+        // come favours one phase over another by less than two codewords),
+        // so it is dropped; that keeps a dozen or so phases alive.
         std::int32_t minDigits = kInf;
-        if (digitsLive) {
-            for (std::int32_t c = 0; c < kNumericGroup; ++c) minDigits = std::min(minDigits, digits[c]);
-        }
-        std::int32_t cheapestPhase = -1;  // found when first needed
-        auto digitPhase = [&] {
-            if (cheapestPhase < 0) {
-                cheapestPhase = static_cast<std::int32_t>(
-                    std::find(digits, digits + kNumericGroup, minDigits) - digits);
+        std::int32_t digitPhase = 0;
+        if (liveCount > 0) {
+            for (std::int32_t k = 0; k < liveCount; ++k) {
+                const std::int32_t c = live[k];
+                if (digits[c] < minDigits) {
+                    minDigits = digits[c];
+                    digitPhase = c;
+                }
             }
-            return cheapestPhase;
-        };
+            std::int32_t kept = 0;
+            for (std::int32_t k = 0; k < liveCount; ++k) {
+                const std::int32_t c = live[k];
+                if (digits[c] < minDigits + kNumericSlack) {
+                    live[kept++] = c;
+                } else {
+                    digits[c] = kInf;
+                }
+            }
+            liveCount = kept;
+        }
 
         // 900 back to text.
-        if (records) records[i].entered = false;
+        if (records) records[i].textEnter = LinkTo(kFromNone, 0);
         {
             const bool fromDigits = minDigits <= minBytes;
             const std::int32_t enter = (fromDigits ? minDigits : minBytes) + kModeLatch;
             if (enter < text[0]) {
                 text[0] = enter;
                 if (records) {
-                    records[i].entered = true;
-                    records[i].textEnter = fromDigits ? Link{kFromDigits, digitStart[digitPhase()]}
-                                                      : Link{kFromBytes, byteStart[bytePhase]};
+                    records[i].textEnter = fromDigits ? LinkTo(kFromDigits, digitStart[digitPhase])
+                                                      : LinkTo(kFromBytes, byteStart[bytePhase]);
                 }
             }
         }
@@ -260,14 +283,14 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
 
         if (i == n) {
             result.cost = leaveText;
-            result.end = Link{leaveState, 0};
+            result.end = LinkTo(leaveState, 0);
             if (minDigits < result.cost) {
                 result.cost = minDigits;
-                result.end = Link{kFromDigits, digitStart[digitPhase()]};
+                result.end = LinkTo(kFromDigits, digitStart[digitPhase]);
             }
             if (minBytes < result.cost) {
                 result.cost = minBytes;
-                result.end = Link{kFromBytes, byteStart[bytePhase]};
+                result.end = LinkTo(kFromBytes, byteStart[bytePhase]);
             }
             return result;
         }
@@ -279,13 +302,13 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             const bool fromText = leaveText <= minBytes;
             const std::int32_t enter = (fromText ? leaveText : minBytes) + kModeLatch;
             const std::int32_t c = phase44;
-            if (enter < digits[c]) {
+            if (enter < digits[c] && enter < minDigits + kNumericSlack) {
+                if (digits[c] >= kLive) live[liveCount++] = c;
                 digits[c] = enter;
                 digitStart[c] = i;
-                digitsLive = true;
                 if (records) {
-                    records[i].digitEntry = fromText ? Link{leaveState, 0}
-                                                     : Link{kFromBytes, byteStart[bytePhase]};
+                    records[i].digitEntry = fromText ? LinkTo(leaveState, 0)
+                                                     : LinkTo(kFromBytes, byteStart[bytePhase]);
                 }
             }
         }
@@ -296,8 +319,8 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             const std::int32_t c = phase6;
             if (enter - kCodeword * i < byteRel[c]) {
                 if (records) {
-                    records[i].byteEntry = fromText ? Link{leaveState, 0}
-                                                    : Link{kFromDigits, digitStart[digitPhase()]};
+                    records[i].byteEntry = fromText ? LinkTo(leaveState, 0)
+                                                    : LinkTo(kFromDigits, digitStart[digitPhase]);
                 }
                 byteRel[c] = enter - kCodeword * i;
                 byteStart[c] = i;
@@ -342,14 +365,12 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         phase6 = phase6 == kByteGroup - 1 ? 0 : phase6 + 1;
         byteRel[phase6] -= kCodeword;
         // In numeric compaction.
-        if (digitsLive) {
-            if (ch.digit) {
-                const std::int32_t* step = kNumericSteps.cost + kNumericGroup - phase44;
-                for (std::int32_t c = 0; c < kNumericGroup; ++c) digits[c] += step[c];
-            } else {
-                std::fill(digits, digits + kNumericGroup, kInf);
-                digitsLive = false;
-            }
+        if (ch.digit) {
+            const std::int32_t* step = kNumericSteps.cost + kNumericGroup - phase44;
+            for (std::int32_t k = 0; k < liveCount; ++k) digits[live[k]] += step[live[k]];
+        } else {
+            for (std::int32_t k = 0; k < liveCount; ++k) digits[live[k]] = kInf;
+            liveCount = 0;
         }
         phase44 = phase44 == kNumericGroup - 1 ? 0 : phase44 + 1;
     }
@@ -431,25 +452,37 @@ void WriteDigitRun(CodewordSink* sink, const unsigned char* digits, std::int32_t
 }  // namespace
 
 std::int32_t CountFewestCodewords(const unsigned char* bytes, std::int32_t length) {
+    if (length > kMaxTextLength) return length / 3;  // a lower bound; never fits
     return RunSearch(bytes, length, nullptr).cost / kCodeword;
 }
 
 bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, CodewordSink* sink,
                           SegmentList* runs) {
     if (runs) runs->count = 0;
-    std::unique_ptr<Position[]> records(new (std::nothrow) Position[length + 1]);
-    std::unique_ptr<TextStep[]> steps(new (std::nothrow) TextStep[length + 1]);
-    if (!records || !steps) return false;
-    const Search search = RunSearch(bytes, length, records.get());
+    if (length > kMaxTextLength) {
+        // Never fits: a byte costs a third of a codeword at the least.
+        Reserve(sink, length / 3);
+        return true;
+    }
+    // One block: the records, the text steps and the runs.
+    struct Run {
+        char kind;
+        std::int16_t start, end;
+    };
+    const std::size_t slots = static_cast<std::size_t>(length) + 1;
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<void, Free> block(
+        std::malloc(slots * (sizeof(Position) + sizeof(TextStep) + sizeof(Run))));
+    if (!block) return false;
+    Position* records = static_cast<Position*>(block.get());
+    TextStep* steps = reinterpret_cast<TextStep*>(records + slots);
+    Run* reversed = reinterpret_cast<Run*>(steps + slots);
+    const Search search = RunSearch(bytes, length, records);
     const CharTable& chars = Chars();
 
     // Back from the end: the runs, last first, and the text steps.
-    struct Run {
-        char kind;
-        std::int32_t start, end;
-    };
-    std::unique_ptr<Run[]> reversed(new (std::nothrow) Run[length + 1]);
-    if (!reversed) return false;
     std::int32_t runCount = 0;
     Link at = search.end;
     std::int32_t pos = length;
@@ -459,7 +492,7 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
             const std::int32_t end = pos;
             Link before{kFromNone, 0};
             while (pos > 0) {
-                if (state == 0 && records[pos].entered) {
+                if (state == 0 && records[pos].textEnter.from != kFromNone) {
                     before = records[pos].textEnter;
                     break;
                 }
@@ -469,12 +502,14 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
                 state = step.source;
                 --pos;
             }
-            if (pos < end) reversed[runCount++] = Run{'T', pos, end};
+            if (pos < end) {
+                reversed[runCount++] = Run{'T', static_cast<std::int16_t>(pos), static_cast<std::int16_t>(end)};
+            }
             if (before.from == kFromNone) break;
             at = before;
         } else {
             const bool isBytes = at.from == kFromBytes;
-            reversed[runCount++] = Run{isBytes ? 'B' : 'N', at.start, pos};
+            reversed[runCount++] = Run{isBytes ? 'B' : 'N', at.start, static_cast<std::int16_t>(pos)};
             const Link before = isBytes ? records[at.start].byteEntry : records[at.start].digitEntry;
             pos = at.start;
             at = before;
@@ -492,7 +527,7 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
         switch (run.kind) {
             case 'T':
                 if (r != runCount - 1) Put(sink, CW_LATCH_TEXT);
-                WriteTextRun(sink, bytes, steps.get(), run.start, run.end);
+                WriteTextRun(sink, bytes, steps, run.start, run.end);
                 break;
             case 'B':
                 WriteByteRun(sink, bytes + run.start, run.end - run.start);
