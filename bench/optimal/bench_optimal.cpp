@@ -19,16 +19,53 @@
 #include <string>
 #include <vector>
 
+#include <pellicorde/pcd.h>
+
 #include "comparison_inputs.h"
 #include "fewest_codewords.h"
-#include "optimal_symbol.h"
 #include "zint216_peer.h"
 
 namespace {
 
-using optimal_test::BuildSymbol;
-using optimal_test::BuiltMatrix;
-using optimal_test::SymbolWishes;
+// Our whole encode as users call it: pcd_encode, trace off.
+struct SymbolWishes {
+    bool fewestCodewords;
+    int level;    // -1: chosen
+    int columns;  // 0: chosen
+};
+
+struct BuiltMatrix {
+    bool ok = false;
+    int dataCodewords = 0, rows = 0, columns = 0, level = 0;
+};
+
+pcd_result* EncodeOurs(const std::string& bytes, const SymbolWishes& w) {
+    pcd_options o;
+    pcd_options_init(&o);
+    o.optimal = w.fewestCodewords ? 1 : 0;
+    o.level = w.level < 0 ? PCD_LEVEL_AUTO : w.level;
+    o.columns = w.columns;
+    return pcd_encode(bytes.data(), bytes.size(), &o);
+}
+
+BuiltMatrix BuildSymbol(const std::string& bytes, const SymbolWishes& w) {
+    pcd_result* r = EncodeOurs(bytes, w);
+    BuiltMatrix m;
+    if (r->status == PCD_OK) {
+        const pcd_symbol& s = r->symbols[0];
+        m = BuiltMatrix{true, s.data_codewords, s.rows, s.columns, s.level};
+    }
+    pcd_result_free(r);
+    return m;
+}
+
+// One timed call: the encode and the release of its result.
+int EncodeOnce(const std::string& bytes, const SymbolWishes& w) {
+    pcd_result* r = EncodeOurs(bytes, w);
+    const int rows = r->status == PCD_OK ? r->symbols[0].rows : 0;
+    pcd_result_free(r);
+    return rows;
+}
 
 struct Workload {
     std::string id;
@@ -175,7 +212,8 @@ int main(int argc, char** argv) {
     std::printf("  zint 2.16, level 0     %5zu bytes\n\n", zintFit0);
 
     // 3. Speed.
-    std::printf("Speed: whole encode, bytes to module matrix, per symbol\n");
+    std::printf("Speed: whole encode, bytes to module matrix, per symbol (ours: pcd_encode and\n"
+                "pcd_result_free; zint 2.16: ZBarcode_Clear and ZBarcode_Encode)\n");
     std::printf("%-4s %11s %11s %11s %13s %8s\n", "", "optimal", "default", "zint 2.16", "zint/optimal",
                 "target");
     const double targets[] = {3, 3, 5, 50, 5, 5};
@@ -183,10 +221,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < workloads.size(); ++i) {
         const Workload& w = workloads[i];
         const double opt = MedianNs(timing, [&] {
-            g_sink = BuildSymbol(w.bytes, SymbolWishes{true, w.level, w.columns}).rows;
+            g_sink = EncodeOnce(w.bytes, SymbolWishes{true, w.level, w.columns});
         });
         const double def = MedianNs(timing, [&] {
-            g_sink = BuildSymbol(w.bytes, SymbolWishes{false, w.level, w.columns}).rows;
+            g_sink = EncodeOnce(w.bytes, SymbolWishes{false, w.level, w.columns});
         });
         const double z = MedianNs(timing, [&] { g_sink = zint.Encode(w.bytes, w.level, w.columns); });
         const bool met = z / opt >= targets[i];
@@ -203,8 +241,8 @@ int main(int argc, char** argv) {
     const std::string prose = workloads[2].bytes;
     const std::string prose100 = prose.substr(0, 100), prose900 = prose.substr(0, 900);
     auto growth = [&](const char* label, const std::string& small, const std::string& large) {
-        const double a = MedianNs(timing, [&] { g_sink = BuildSymbol(small, SymbolWishes{}).rows; });
-        const double b = MedianNs(timing, [&] { g_sink = BuildSymbol(large, SymbolWishes{}).rows; });
+        const double a = MedianNs(timing, [&] { g_sink = EncodeOnce(small, SymbolWishes{true, -1, 0}); });
+        const double b = MedianNs(timing, [&] { g_sink = EncodeOnce(large, SymbolWishes{true, -1, 0}); });
         const double za = MedianNs(timing, [&] { g_sink = zint.Encode(small); });
         const double zb = MedianNs(timing, [&] { g_sink = zint.Encode(large); });
         std::printf("  %-22s optimal %9s -> %9s  %5.1fx (target <= 12: %s)   zint 2.16 %9s -> %9s  %5.1fx\n",
