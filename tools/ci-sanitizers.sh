@@ -75,7 +75,7 @@ fi
 if [[ $which == *" tsan "* ]]; then
     echo "== ThreadSanitizer: $tsan_dir (tests named threads.*)"
     configure_sanitized "$tsan_dir" thread "" -DPELLICORDE_CLI=OFF
-    cmake --build "$tsan_dir" -j "$jobs" --target thread_tests
+    cmake --build "$tsan_dir" -j "$jobs" --target thread_tests pellicorde_capi_thread_tests
     # Kernels with many random mmap bits place memory where this TSan does
     # not expect it; without address randomisation it runs everywhere.
     run=()
