@@ -86,7 +86,8 @@ typedef enum pcd_status {
     PCD_ERR_ARGUMENT = 1,
     /* An option has a value no symbol or picture can have, or options that
      * cannot go together: an ECI above 811799, utf8 with an ECI other than
-     * 26, a malformed macro_id, exact_shape without both rows and columns,
+     * 26, a malformed macro_id, an empty macro_name, macro_id or
+     * macro_name without macro, exact_shape without both rows and columns,
      * a rotation other than 0/90/180/270, a module size below 1. Wishes
      * (columns, rows, level, aspect) are never refused: they are clamped. */
     PCD_ERR_OPTION = 2,
@@ -163,12 +164,20 @@ typedef struct pcd_options {
                         added when it holds a byte above 0x7F (eci must then
                         be PCD_ECI_NONE or 26) */
     int macro;       /* nonzero: spread the input (up to 1 MiB) over a Macro
-                        PDF417 sequence of as many symbols as it needs */
-    const char* macro_id;   /* NULL: derived from the data; else decimal
-                               digits, a multiple of 3, at most 30, each
-                               triplet 000..899; zero-terminated */
+                        PDF417 sequence of as many symbols as it needs (at
+                        most 99999), each filled as far as its shape and
+                        level allow; an automatic level is 2, 3, 4 or 5 by
+                        the data codewords (up to 40, 160, 320, more), never
+                        lowered near 928; ECI and 921 go into every symbol,
+                        and under utf8 no symbol ends inside a character */
+    const char* macro_id;   /* NULL: the CRC-32 (zlib's) of the input modulo
+                               810000 as two codewords, crc / 900 and
+                               crc % 900; else decimal digits, a multiple of
+                               3, at most 30, each triplet 000..899 one
+                               codeword; zero-terminated */
     const char* macro_name; /* NULL: no file-name field; else the file name,
-                               zero-terminated, written in the control block */
+                               zero-terminated, not empty, written (text
+                               compaction) in every symbol's control block */
 
     /* Encoding. */
     int optimal; /* nonzero: the fewest data codewords the three compactions
