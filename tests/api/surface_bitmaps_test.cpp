@@ -31,7 +31,7 @@ const std::vector<Input>& Inputs() {
         {"two columns, one padding bit", "0123456789012345678901234567890", 0, 2, 4},
         {"rows asked", std::string(120, 'x') + "\x81\x82", 20, 0, 0},
         {"thirty columns", std::string(700, '7'), 0, 30, 5},
-        {"bytes", std::string("\x00\xFF\x10 bytes \x7F", 13), 0, 0, 0},
+        {"bytes", std::string("\x00\xFF\x10 bytes \x7F", 11), 0, 0, 0},
     };
     return inputs;
 }

@@ -97,7 +97,7 @@ WIN_TEST(SurfaceBitmapsEqualPerModuleGdiByteForByte) {
         {"three columns", "Three columns exactly", 0, 3, 0},
         {"two columns, level 4", "0123456789012345678901234567890", 0, 2, 4},
         {"rows asked", std::string(120, 'x') + "\x81\x82", 20, 0, 0},
-        {"bytes", std::string("\x00\xFF\x10 bytes \x7F", 13), 0, 0, 0},
+        {"bytes", std::string("\x00\xFF\x10 bytes \x7F", 11), 0, 0, 0},
     };
     const struct {
         int width, height;
