@@ -101,19 +101,23 @@ void PaintModuleOn(Surface& surface, int left, int top, int width, int height, C
 // instantiation is inlined where it is used once.
 template <class Surface>
 void DrawModules(const Modules& m, Surface& surface) {
-    unsigned bitIndex = 0;  // never negative: unsigned makes / and % plain shifts
+    // Each matrix row starts on a byte boundary: ceil(columns / 8) bytes,
+    // the padding bits of the last one skipped.
+    const int rowBytes = (m.columns + 7) / 8;
+    const unsigned char* rowStart = m.matrix;
     int y = m.originY;
-    for (int row = 0; row < m.rows; ++row) {
+    for (int row = 0; row < m.rows; ++row, rowStart += rowBytes) {
+        const unsigned char* next = rowStart;
+        unsigned bits = 0;
         int x = m.originX;
         for (int column = 0; column < m.columns; ++column) {
-            // IsModuleDark, on the matrix pointer read once.
-            const bool dark = m.matrix[bitIndex / 8] & (1u << (7 - bitIndex % 8));
+            // IsModuleDark, a byte at a time: the most significant bit first.
+            if (column % 8 == 0) bits = *next++;
+            const bool dark = (bits & 0x80) != 0;
+            bits <<= 1;
             PaintModuleOn(surface, x, y, m.width, m.height, dark ? m.bar : m.space);
-            ++bitIndex;
             x += m.width;
         }
-        // Each matrix row starts on a byte boundary.
-        if (m.columns % 8 != 0) bitIndex += unsigned(8 - m.columns % 8);
         y += m.height;
     }
 }
