@@ -180,12 +180,14 @@ TEST(Macro, RandomSequencesReadBack) {
         options.utf8 = utf8;
         options.compact = round % 5 == 1;
         options.reader_init = round % 5 == 2;
+        options.optimal = round % 4 == 2;
         if (round % 3 == 0) options.columns = 1 + random() % 6;
         if (round % 3 == 1) options.rows = 3 + random() % 15;
         if (round % 4 == 3) options.level = random() % 5;
-        SCOPED_TRACE(testing::Message() << "round " << round << ": " << input.size()
-                                        << " bytes, columns " << options.columns << ", rows "
-                                        << options.rows << ", level " << options.level);
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << (options.optimal ? " optimal" : "") << ": "
+                     << input.size() << " bytes, columns " << options.columns << ", rows "
+                     << options.rows << ", level " << options.level);
         const Encoded encoded(input, options);
         ASSERT_TRUE(encoded.ok()) << encoded->message;
         std::string joined;
