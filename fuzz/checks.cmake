@@ -11,11 +11,16 @@ function(pellicorde_add_fuzz_checks target exports)
     ${dir}/reference.cpp
     ${dir}/encode_checks.cpp
     ${dir}/profile_checks.cpp
-    ${dir}/export_checks.cpp)
+    ${dir}/export_checks.cpp
+    ${dir}/capi_checks.cpp)
   target_include_directories(${target} PUBLIC ${dir})
   target_link_libraries(${target} PUBLIC pellicorde_encoder_internal pellicorde_platform ${exports})
+  # The C interface: in libpellicorde.so, but not in the test build of the exports.
+  if(NOT exports STREQUAL "pellicorde")
+    target_link_libraries(${target} PUBLIC pellicorde_extensions)
+  endif()
 endfunction()
 
 # The fuzz targets by name, with the check function each one runs; the
 # regression test replays fuzz/corpus/<name> and fuzz/regressions/<name>.
-set(PELLICORDE_FUZZ_TARGETS encode_text encode_codewords profile make_pdf417ex)
+set(PELLICORDE_FUZZ_TARGETS encode_text encode_codewords profile make_pdf417ex capi)

@@ -184,6 +184,84 @@ def ex_seeds():
     ] + [ex_seed(b'[dpi600_600]\nxpixel=1\nypixel=3\n', text=t) for t in capacity_edges()]
 
 
+# Option bits of the capi layout (check/capi_checks.h): first byte, then second.
+C_COLUMNS, C_ROWS, C_LEVEL, C_ASPECT, C_EXACT, C_INVERT, C_COMPACT, C_READER_INIT = (1 << i for i in range(8))
+C_ECI, C_UTF8, C_MACRO, C_MACRO_ID, C_MACRO_NAME, C_OPTIMAL, C_RASTER, C_SVG = (1 << i for i in range(8))
+
+
+def capi_seed(data, a=0, b=0, columns=0, rows=0, level=0, aspect=None, eci=None, macro_id=None, macro_name=None,
+              picture=None):
+    out = bytes([a | (C_ASPECT if aspect is not None else 0),
+                 b | (C_ECI if eci is not None else 0) | (C_MACRO_ID if macro_id is not None else 0) |
+                 (C_MACRO_NAME if macro_name is not None else 0)]) + s8(columns) + s8(rows) + s8(level)
+    if aspect is not None:
+        out += struct.pack('<f', aspect)
+    if eci is not None:
+        out += struct.pack('<I', eci)
+    for text in (macro_id, macro_name):
+        if text is not None:
+            out += bytes([len(text)]) + text
+    if b & (C_RASTER | C_SVG):
+        out += bytes(picture or (0, 2, 0, 0))
+    return out + data
+
+
+def picture(width=2, height=6, rotation=0, rgb=False, quiet=2, bad=None, dark=0, light=0):
+    """The four picture bytes; bad is 'width' or 'quiet' for a refused option."""
+    a = (width - 1) + 3 * (height - 1) + 18 * (rotation // 90) + (0x80 if rgb else 0)
+    b = quiet | {None: 0, 'width': 0xC0, 'quiet': 0xE0}[bad]
+    return (a, b, dark, light)
+
+
+def capi_seeds():
+    mixed = b'Invoice 2026-12-23: 123456789012345 items \x80\x81\x82 total 42.00 EUR'
+    seeds = [capi_seed(t) for t in [b'', b'PDF417', mixed] + capacity_edges() + [b'7' * 5421]]
+    seeds += [
+        capi_seed(b'PDF417', C_COLUMNS | C_LEVEL, columns=3, level=0),
+        capi_seed(b'PDF417', C_COLUMNS | C_ROWS, columns=7, rows=10),
+        capi_seed(b'PDF417', C_COLUMNS | C_ROWS | C_EXACT, columns=5, rows=10),
+        capi_seed(b'PDF417', C_COLUMNS | C_EXACT, columns=5),
+        capi_seed(b'PDF417', C_INVERT),
+        capi_seed(b'PDF417', C_LEVEL, level=9),
+        capi_seed(b'PDF417', C_LEVEL, level=-5),
+        capi_seed(b'PDF417', aspect=float('nan')),
+        capi_seed(b'PDF417', C_COMPACT),
+        capi_seed(b'7' * 2710, C_COMPACT),
+        capi_seed(b'PDF417', C_READER_INIT),
+        capi_seed(b'PDF417', C_READER_INIT, eci=26),
+        capi_seed(b'PDF417', eci=0),
+        capi_seed(b'PDF417', eci=899),
+        capi_seed(b'PDF417', eci=900),
+        capi_seed(b'PDF417', eci=810899),
+        capi_seed(b'PDF417', eci=810900),
+        capi_seed(b'PDF417', eci=811799),
+        capi_seed(b'PDF417', eci=811800),
+        capi_seed('h\u00e9llo w\u00f6rld \u20ac'.encode(), b=C_UTF8),
+        capi_seed(b'plain ascii', b=C_UTF8),
+        capi_seed(b'\xff\xfe', b=C_UTF8),
+        capi_seed(b'\xed\xa0\x80', b=C_UTF8),
+        capi_seed('\u00e9'.encode(), b=C_UTF8, eci=3),
+        capi_seed(mixed * 30, b=C_MACRO),
+        capi_seed(mixed * 3, C_COLUMNS | C_ROWS | C_EXACT, b=C_MACRO, columns=2, rows=6),
+        capi_seed(mixed * 3, b=C_MACRO, macro_id=b'004711'),
+        capi_seed(mixed * 3, b=C_MACRO, macro_id=b'12'),
+        capi_seed(mixed * 3, b=C_MACRO, macro_id=b'900123'),
+        capi_seed(mixed * 3, b=C_MACRO, macro_name=b'label.txt'),
+        capi_seed(b'', b=C_MACRO),
+        capi_seed(mixed, b=C_OPTIMAL),
+        capi_seed(b'7' * 2710, b=C_OPTIMAL),
+        capi_seed(b'PDF417', b=C_RASTER),
+        capi_seed(b'PDF417', C_INVERT, b=C_RASTER | C_SVG, picture=picture(quiet=3)),
+        capi_seed(b'PDF417', b=C_RASTER | C_SVG, picture=picture(1, 1, 90, quiet=0)),
+        capi_seed(b'PDF417', b=C_RASTER | C_SVG, picture=picture(3, 4, 180, rgb=True, dark=7, light=9)),
+        capi_seed(b'PDF417', C_COMPACT, b=C_RASTER | C_SVG, picture=picture(2, 3, 270, quiet=1)),
+        capi_seed(b'PDF417', C_COLUMNS, b=C_SVG, columns=2),
+        capi_seed(b'PDF417', b=C_RASTER | C_SVG, picture=picture(bad='width')),
+        capi_seed(b'PDF417', b=C_RASTER | C_SVG, picture=picture(bad='quiet')),
+    ]
+    return seeds
+
+
 def write(target, seeds):
     directory = os.path.join(HERE, 'corpus', target)
     os.makedirs(directory, exist_ok=True)
@@ -197,3 +275,4 @@ if __name__ == '__main__':
     write('encode_codewords', encode_codewords_seeds())
     write('profile', profile_seeds())
     write('make_pdf417ex', ex_seeds())
+    write('capi', capi_seeds())

@@ -417,6 +417,154 @@ bool DecodeDataCodewords(const Codeword* cw, std::int32_t count, std::string* ou
     return true;
 }
 
+namespace {
+
+// A segment index or count: two codewords holding 100000 + value.
+bool FiveDigitField(const Codeword* cw, std::int32_t at, std::int32_t count, std::int32_t* value,
+                    std::string* error) {
+    if (at + 2 > count || cw[at] >= 900 || cw[at + 1] >= 900) {
+        *error = Format("control block: no two-codeword number at data position %d", at);
+        return false;
+    }
+    const std::int32_t led = cw[at] * 900 + cw[at + 1];
+    if (led < 100000 || led > 199999) {
+        *error = Format("control block: %d at data position %d is not 1 followed by five digits",
+                        led, at);
+        return false;
+    }
+    *value = led - 100000;
+    return true;
+}
+
+bool DecodeControlBlock(const Codeword* cw, std::int32_t at, std::int32_t count,
+                        DecodedSymbol* symbol, std::string* error) {
+    symbol->macro = true;
+    std::int32_t i = at + 1;
+    if (!FiveDigitField(cw, i, count, &symbol->segmentIndex, error)) return false;
+    if (symbol->segmentIndex > 99998) {
+        *error = Format("segment index %d above 99998", symbol->segmentIndex);
+        return false;
+    }
+    i += 2;
+    while (i < count && cw[i] < 900) symbol->fileId.push_back(cw[i++]);
+    if (symbol->fileId.empty()) {
+        *error = "control block without a file ID";
+        return false;
+    }
+    while (i < count && cw[i] == 923) {
+        if (i + 1 >= count) {
+            *error = "923 at the end of the control block";
+            return false;
+        }
+        const Codeword field = cw[i + 1];
+        i += 2;
+        std::int32_t end = i;
+        while (end < count && cw[end] != 923 && cw[end] != 922) ++end;
+        if (field == 0) {
+            if (symbol->hasFileName) {
+                *error = "two file name fields";
+                return false;
+            }
+            symbol->hasFileName = true;
+            std::string why;
+            if (!DecodeDataCodewords(cw + i, end - i, &symbol->fileName, &why)) {
+                *error = "file name field: " + why;
+                return false;
+            }
+        } else if (field == 1) {
+            if (symbol->segmentCount >= 0 || end - i != 2 ||
+                !FiveDigitField(cw, i, count, &symbol->segmentCount, error)) {
+                if (error->empty()) *error = "malformed segment count field";
+                return false;
+            }
+            if (symbol->segmentCount < 1) {
+                *error = "segment count 0";
+                return false;
+            }
+        } else {
+            *error = Format("optional field %d, which this library never writes", field);
+            return false;
+        }
+        i = end;
+    }
+    if (i < count && cw[i] == 922) {
+        symbol->last = true;
+        ++i;
+    }
+    if (i != count) {
+        *error = Format("codeword %d at data position %d after the control block", cw[i], i);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeSymbolData(const Codeword* cw, std::int32_t count, DecodedSymbol* symbol,
+                      std::string* error) {
+    *symbol = DecodedSymbol();
+    error->clear();
+    std::int32_t i = 0;
+    if (i < count && cw[i] == 921) {
+        symbol->readerInit = true;
+        ++i;
+    }
+    if (i < count && (cw[i] == 925 || cw[i] == 926 || cw[i] == 927)) {
+        const std::int32_t need = cw[i] == 926 ? 3 : 2;
+        if (i + need > count || cw[i + 1] >= 900 || (need == 3 && cw[i + 2] >= 900)) {
+            *error = Format("ECI designator %d at data position %d without its value", cw[i], i);
+            return false;
+        }
+        symbol->eci = cw[i] == 927   ? cw[i + 1]
+                      : cw[i] == 926 ? (cw[i + 1] + 1) * 900 + cw[i + 2]
+                                     : 810900 + cw[i + 1];
+        i += need;
+    }
+    std::int32_t end = i;
+    while (end < count && cw[end] != 928) ++end;
+    for (std::int32_t p = end; p > i && cw[p - 1] == 900; --p) ++symbol->pads;
+    if (!DecodeDataCodewords(cw + i, end - i, &symbol->bytes, error)) return false;
+    return end == count || DecodeControlBlock(cw, end, count, symbol, error);
+}
+
+std::vector<unsigned char> ExpectedRows(const Codeword* codewords, std::int32_t rowCount,
+                                        std::int32_t columnCount, std::int32_t level,
+                                        bool compact, bool invert) {
+    const std::int32_t moduleColumns = 17 * columnCount + (compact ? 35 : 69);
+    const std::int32_t rowBytes = (moduleColumns + 7) / 8;
+    std::vector<unsigned char> matrix(static_cast<std::size_t>(rowBytes) * rowCount, 0);
+    for (std::int32_t r = 0; r < rowCount; ++r) {
+        std::int32_t m = 0;
+        auto put = [&](std::int32_t pattern, int width) {
+            for (int b = width - 1; b >= 0; --b, ++m) {
+                if ((pattern >> b) & 1)
+                    matrix[r * rowBytes + m / 8] |= static_cast<unsigned char>(0x80 >> (m % 8));
+            }
+        };
+        const std::int32_t t = r % 3;
+        const std::int32_t q = r / 3;
+        const std::int32_t rowsPart = (rowCount - 1) / 3;
+        const std::int32_t levelPart = 3 * level + (rowCount - 1) % 3;
+        const std::int32_t columnsPart = columnCount - 1;
+        const std::int32_t left = 30 * q + (t == 0 ? rowsPart : t == 1 ? levelPart : columnsPart);
+        const std::int32_t right = 30 * q + (t == 0 ? columnsPart : t == 1 ? rowsPart : levelPart);
+        put(PDF417_START_PATTERN, 17);
+        put(CodewordPatterns[t][left], 17);
+        for (std::int32_t j = 0; j < columnCount; ++j)
+            put(CodewordPatterns[t][codewords[r * columnCount + j]], 17);
+        if (compact) {
+            put(1, 1);  // the one-module stop of a compact row
+        } else {
+            put(CodewordPatterns[t][right], 17);
+            put(PDF417_STOP_PATTERN, 18);
+        }
+    }
+    if (invert) {
+        for (unsigned char& byte : matrix) byte = static_cast<unsigned char>(~byte);
+    }
+    return matrix;
+}
+
 bool EccHolds(const Codeword* codewords, std::int32_t total, std::int32_t level) {
     const std::int32_t k = 2 << level;
     std::int32_t root = 1;
@@ -430,36 +578,8 @@ bool EccHolds(const Codeword* codewords, std::int32_t total, std::int32_t level)
 }
 
 std::vector<unsigned char> ExpectedMatrix(const Pdf417Symbol& s) {
-    const std::int32_t moduleColumns = 17 * s.columnCount + 69;
-    const std::int32_t rowBytes = (moduleColumns - 1) / 8 + 1;
-    std::vector<unsigned char> matrix(static_cast<std::size_t>(rowBytes) * s.rowCount, 0);
-    for (std::int32_t r = 0; r < s.rowCount; ++r) {
-        std::int32_t m = 0;
-        auto put = [&](std::int32_t pattern, int width) {
-            for (int b = width - 1; b >= 0; --b, ++m) {
-                if ((pattern >> b) & 1)
-                    matrix[r * rowBytes + m / 8] |= static_cast<unsigned char>(0x80 >> (m % 8));
-            }
-        };
-        const std::int32_t t = r % 3;
-        const std::int32_t q = r / 3;
-        const std::int32_t rowsPart = (s.rowCount - 1) / 3;
-        const std::int32_t levelPart = 3 * s.eccLevel + (s.rowCount - 1) % 3;
-        const std::int32_t columnsPart = s.columnCount - 1;
-        const std::int32_t left = 30 * q + (t == 0 ? rowsPart : t == 1 ? levelPart : columnsPart);
-        const std::int32_t right = 30 * q + (t == 0 ? columnsPart : t == 1 ? rowsPart : levelPart);
-        put(PDF417_START_PATTERN, 17);
-        put(CodewordPatterns[t][left], 17);
-        for (std::int32_t j = 0; j < s.columnCount; ++j) {
-            put(CodewordPatterns[t][s.codewords[r * s.columnCount + j]], 17);
-        }
-        put(CodewordPatterns[t][right], 17);
-        put(PDF417_STOP_PATTERN, 18);
-    }
-    if (s.options & SYM_INVERT) {
-        for (unsigned char& byte : matrix) byte = static_cast<unsigned char>(~byte);
-    }
-    return matrix;
+    return ExpectedRows(s.codewords, s.rowCount, s.columnCount, s.eccLevel, false,
+                        (s.options & SYM_INVERT) != 0);
 }
 
 bool ReferenceModuleSize(int xDpi, int yDpi, int* width, int* height) {

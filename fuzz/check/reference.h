@@ -37,6 +37,31 @@ std::int32_t ReferenceMaxEccLevel(std::int32_t count);
 bool DecodeDataCodewords(const Codeword* codewords, std::int32_t count, std::string* bytes,
                          std::string* error);
 
+// What a reader makes of a whole symbol's data region: every codeword after
+// the length descriptor up to the error correction (pads included).
+struct DecodedSymbol {
+    std::string bytes;
+    bool readerInit = false;  // 921 right after the descriptor
+    std::int32_t eci = -1;    // the ECI designated ahead of the data, or -1
+    bool macro = false;       // a Macro PDF417 control block (928) ends the data
+    std::int32_t segmentIndex = -1;
+    std::vector<Codeword> fileId;  // each 0..899
+    bool hasFileName = false;
+    std::string fileName;
+    std::int32_t segmentCount = -1;  // -1: no segment count field
+    bool last = false;               // 922 ends the control block
+    std::int32_t pads = 0;           // 900s just before the control block (or the end)
+};
+
+// Decodes as a standard reader does: an optional 921, an optional ECI
+// designator (927 n, 926 c1 c2, 925 c), the data as DecodeDataCodewords
+// reads it, then the control block if there is one: 928, the segment index
+// (two codewords, 100000 + index in base 900), the file ID, optional fields
+// 923 0 (file name, text compaction) and 923 1 (segment count, as the index),
+// and 922 last. False with a reason for anything else.
+bool DecodeSymbolData(const Codeword* codewords, std::int32_t count, DecodedSymbol* symbol,
+                      std::string* error);
+
 // Whether the first `total` codewords, read as a polynomial over GF(929)
 // with the first codeword the highest power, vanish at 3, 3^2, ..., 3^k with
 // k = 2 << level: what the Reed-Solomon code guarantees.
@@ -45,6 +70,15 @@ bool EccHolds(const Codeword* codewords, std::int32_t total, std::int32_t level)
 // The module matrix laid out module by module from the record's shape, level,
 // codewords and SYM_INVERT; the row bytes padded as the encoder pads them.
 std::vector<unsigned char> ExpectedMatrix(const Pdf417Symbol& symbol);
+
+// The module matrix of rows x columns codewords (row-major) laid out
+// module by module: full rows (start, left indicator, data, right
+// indicator, stop: 17 x columns + 69 modules) or compact rows (start, left
+// indicator, data and one dark module: 17 x columns + 35); complemented,
+// padding bits included, when `invert`.
+std::vector<unsigned char> ExpectedRows(const Codeword* codewords, std::int32_t rows,
+                                        std::int32_t columns, std::int32_t level, bool compact,
+                                        bool invert);
 
 // The module size that calibration derives for a resolution pair; false when
 // a resolution lies outside 1..8999.

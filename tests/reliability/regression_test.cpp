@@ -2,6 +2,7 @@
 // findings in fuzz/regressions/<target>, through the check function of its
 // target. Each input runs in a child process, so that a crash or a broken
 // invariant (which aborts) fails the test and names the input.
+#include "capi_checks.h"
 #include "check_support.h"
 #include "encode_checks.h"
 #include "profile_checks.h"
@@ -26,6 +27,7 @@ const std::map<std::string, Check>& Checks() {
         {"encode_codewords", pcdfuzz::CheckEncodeCodewords},
         {"profile", pcdfuzz::CheckProfile},
         {"make_pdf417ex", pcdfuzz::CheckMakePDF417Ex},
+        {"capi", pcdfuzz::CheckCapi},
     };
     return checks;
 }
