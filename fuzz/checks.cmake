@@ -15,12 +15,19 @@ function(pellicorde_add_fuzz_checks target exports)
     ${dir}/capi_checks.cpp)
   target_include_directories(${target} PUBLIC ${dir})
   target_link_libraries(${target} PUBLIC pellicorde_encoder_internal pellicorde_platform ${exports})
-  # The C interface: in libpellicorde.so, but not in the test build of the exports.
-  if(NOT exports STREQUAL "pellicorde")
-    target_link_libraries(${target} PUBLIC pellicorde_extensions)
+  # The C interface and what it is built from (hidden in libpellicorde.so).
+  target_link_libraries(${target} PUBLIC pellicorde_extensions)
+  # The tool's option parser, where the tool is built.
+  if(TARGET pellicorde_cli_core)
+    target_sources(${target} PRIVATE ${dir}/cli_checks.cpp)
+    target_link_libraries(${target} PUBLIC pellicorde_cli_core)
+    target_compile_definitions(${target} PUBLIC PELLICORDE_FUZZ_CLI_OPTIONS=1)
   endif()
 endfunction()
 
 # The fuzz targets by name, with the check function each one runs; the
 # regression test replays fuzz/corpus/<name> and fuzz/regressions/<name>.
-set(PELLICORDE_FUZZ_TARGETS encode_text encode_codewords profile make_pdf417ex capi)
+set(PELLICORDE_FUZZ_TARGETS encode_text encode_codewords profile make_pdf417ex capi optimal)
+if(TARGET pellicorde_cli_core)
+  list(APPEND PELLICORDE_FUZZ_TARGETS cli_options)
+endif()

@@ -262,6 +262,41 @@ def capi_seeds():
     return seeds
 
 
+def optimal_seed(data, flags=0, columns=0, rows=0, level=0):
+    return bytes([flags]) + s8(columns) + s8(rows) + s8(level) + data
+
+
+def optimal_seeds():
+    texts = [b'', b'PDF417', b'A1B', b'abc123456789012def', b'ABC\x80DEF', b'\x80' * 6 + b'123456789012345',
+             b'a\x80b\x81c\x82', b'Hello, World! 42', b'0123456789' * 5 + b'\xff' * 7 + b'xyz' * 4,
+             b'@home #tag ;:<>', b'\x00\x01\x02', bytes(range(256)), b'7' * 5420]
+    seeds = [optimal_seed(t) for t in texts + capacity_edges()]
+    seeds += [optimal_seed(b'PDF417', 0x01 | 0x04, columns=3, level=8),
+              optimal_seed(b'12345678901234567890' * 3, 0x0B, columns=2, rows=5)]
+    return seeds
+
+
+def cli_seeds():
+    """Command lines after the program name, one argument after another, each ended by a zero byte."""
+    lines = [
+        ['PDF417'], ['-f', 'codewords', 'PDF417'], ['--trace', '-f', 'matrix', 'Hello'],
+        ['-o', '-', '-f', 'png', 'Hi'], ['-o', '-', '-f', 'svg', '--dpi', '600', 'Hi'],
+        ['-f', 'bmp', '-o', '-', 'PDF417'], ['--columns=3', '--level', '8', 'x'], ['-c31', 'x'],
+        ['--rows', '2', 'x'], ['--rows', '90', '--columns', '1', 'x'], ['-l', '0', '-f', 'bmp', 'x'],
+        ['--esc', 'A\\RB', '-f', 'codewords'], ['--esc', '\\x4'], ['--esc', '\\d256', 'x'],
+        ['--version'], ['--help'], ['--batch', '-i', '-'], ['--batch', 'TEXT'],
+        ['--fg', 'ff0000', '--bg', '00FF00', '-f', 'svg', 'x'], ['--fg', 'red', 'x'],
+        ['--rotate', '90', '-f', 'png', '-o', '-', 'x'], ['--rotate', '45', 'x'],
+        ['--dpi', '600x300', '-f', 'bmp', '-o', '-', 'x'], ['--dpi', '9000', 'x'], ['--', '-x'], [],
+        ['--module', '2x6', '--quiet', '100', '-f', 'matrix', 'x'], ['--module', '0x6', 'x'],
+        ['--invert', '-f', 'svg', 'x'], ['--format=PNG', '-o', '-', 'x'], ['-j', '4', 'x'],
+        ['--calibration', '/nonexistent/prtconfig.ini', '--dpi', '600', 'x'], ['-q', '-1', 'x'],
+        ['-f', 'codewords', '7' * 2710], ['-f', 'codewords', '7' * 2711], ['-f', 'matrix', '7' * 5421],
+        ['-f', 'codewords', ''], ['--unknown', 'x'], ['-o', 'd/', 'x'], ['x', 'y'],
+    ]
+    return [b''.join(a.encode() + b'\0' for a in line) for line in lines]
+
+
 def write(target, seeds):
     directory = os.path.join(HERE, 'corpus', target)
     os.makedirs(directory, exist_ok=True)
@@ -276,3 +311,5 @@ if __name__ == '__main__':
     write('profile', profile_seeds())
     write('make_pdf417ex', ex_seeds())
     write('capi', capi_seeds())
+    write('cli_options', cli_seeds())
+    write('optimal', optimal_seeds())

@@ -17,9 +17,10 @@
 // modules'.
 //
 // CheckOptimal input: a flag byte (which wishes are given), columns, rows
-// and level, then the data. The fewest-codeword encoding must succeed
-// whenever the default one does, with no more data codewords, and decode to
-// the same data.
+// and level, then the data (up to 5420 bytes are used). The fewest-codeword
+// stream must be as long as counted, decode to the data, list runs that
+// cover it, and be no longer than the fixed rules' stream; through
+// pcd_encode's optimal option (once offered) the symbol carries that stream.
 //
 // CheckVariants input: a flag byte (compact, reader initialisation, ECI,
 // UTF-8, macro, a given ID, a name, small symbols), columns, rows, the ECI

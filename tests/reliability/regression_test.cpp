@@ -4,6 +4,9 @@
 // invariant (which aborts) fails the test and names the input.
 #include "capi_checks.h"
 #include "check_support.h"
+#ifdef PELLICORDE_FUZZ_CLI_OPTIONS
+#include "cli_checks.h"
+#endif
 #include "encode_checks.h"
 #include "profile_checks.h"
 #include "reliability_util.h"
@@ -28,6 +31,10 @@ const std::map<std::string, Check>& Checks() {
         {"profile", pcdfuzz::CheckProfile},
         {"make_pdf417ex", pcdfuzz::CheckMakePDF417Ex},
         {"capi", pcdfuzz::CheckCapi},
+        {"optimal", pcdfuzz::CheckOptimal},
+#ifdef PELLICORDE_FUZZ_CLI_OPTIONS
+        {"cli_options", pcdfuzz::CheckCliOptions},
+#endif
     };
     return checks;
 }
