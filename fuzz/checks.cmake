@@ -27,7 +27,8 @@ endfunction()
 
 # The fuzz targets by name, with the check function each one runs; the
 # regression test replays fuzz/corpus/<name> and fuzz/regressions/<name>.
-set(PELLICORDE_FUZZ_TARGETS encode_text encode_codewords profile make_pdf417ex capi optimal)
+set(PELLICORDE_FUZZ_TARGETS encode_text encode_codewords profile make_pdf417ex capi optimal
+    variants)
 if(TARGET pellicorde_cli_core)
   list(APPEND PELLICORDE_FUZZ_TARGETS cli_options)
 endif()

@@ -276,6 +276,44 @@ def optimal_seeds():
     return seeds
 
 
+V_COMPACT, V_READER_INIT, V_ECI, V_UTF8, V_MACRO, V_MACRO_ID, V_MACRO_NAME, V_SMALL = (1 << i for i in range(8))
+
+
+def variants_seed(data, flags=0, columns=0, rows=0, eci=0, name=None):
+    out = bytes([flags | (V_MACRO_NAME if name is not None else 0)]) + s8(columns) + s8(rows) + struct.pack('<I', eci)
+    if name is not None:
+        out += bytes([len(name)]) + name
+    return out + data
+
+
+def variants_seeds():
+    prose = b'Macro PDF417 spreads one file over several symbols; each carries its part. 0123456789 ' * 4
+    utf8 = 'Gr\u00fc\u00dfe aus K\u00f6ln, \u20ac 12,50 \U0001f600 '.encode() * 3
+    return [
+        variants_seed(b'PDF417', V_COMPACT),
+        variants_seed(b'7' * 2710, V_COMPACT),
+        variants_seed(b'PDF417', V_COMPACT | V_SMALL, columns=1, rows=0),
+        variants_seed(b'PDF417', V_READER_INIT),
+        variants_seed(b'PDF417', V_ECI, eci=26),
+        variants_seed(b'PDF417', V_ECI, eci=811799),
+        variants_seed(b'PDF417', V_ECI, eci=810900),
+        variants_seed(utf8, V_UTF8),
+        variants_seed(b'\xc3\x28', V_UTF8),
+        variants_seed(utf8, V_UTF8 | V_ECI, eci=3),
+        variants_seed(prose, V_MACRO),
+        variants_seed(prose, V_MACRO | V_SMALL, columns=1, rows=5),
+        variants_seed(prose, V_MACRO | V_SMALL, columns=-125, rows=2),  # exact 4 x 5
+        variants_seed(prose * 12, V_MACRO),
+        variants_seed(utf8 * 4, V_MACRO | V_UTF8 | V_SMALL, columns=2, rows=3),
+        variants_seed(prose, V_MACRO | V_MACRO_ID, eci=0x12345678),
+        variants_seed(prose, V_MACRO | V_MACRO_ID, eci=0x7FFFFFFF),
+        variants_seed(prose, V_MACRO, name=b'label-0042.txt'),
+        variants_seed(prose, V_MACRO | V_COMPACT | V_READER_INIT | V_ECI, eci=899, name=b'x'),
+        variants_seed(b'', V_MACRO),
+        variants_seed(b'7' * 8000, V_MACRO),
+    ]
+
+
 def cli_seeds():
     """Command lines after the program name, one argument after another, each ended by a zero byte."""
     lines = [
@@ -313,3 +351,4 @@ if __name__ == '__main__':
     write('capi', capi_seeds())
     write('cli_options', cli_seeds())
     write('optimal', optimal_seeds())
+    write('variants', variants_seeds())

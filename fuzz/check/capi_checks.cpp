@@ -104,8 +104,9 @@ Refusals Expected(const Request& r) {
                       (o.utf8 && o.eci != PCD_ECI_NONE && o.eci != 26) ||
                       (o.macro && r.haveId && !ParseId(r.macroId, &id)) ||
                       (o.exact_shape && (o.rows == 0 || o.columns == 0));
-    // Fair too: a malformed ID, or macro fields without macro.
+    // Fair too: a malformed ID, an empty name, or macro fields without macro.
     expected.optionMay = expected.option || (r.haveId && !ParseId(r.macroId, &id)) ||
+                         (r.haveName && r.macroName.empty()) ||
                          (!o.macro && (r.haveId || r.haveName));
     expected.tooLong = r.input.size() > (o.macro ? std::size_t{PCD_MAX_MACRO_INPUT}
                                                  : std::size_t{PCD_MAX_INPUT_LENGTH});

@@ -32,6 +32,7 @@ const std::map<std::string, Check>& Checks() {
         {"make_pdf417ex", pcdfuzz::CheckMakePDF417Ex},
         {"capi", pcdfuzz::CheckCapi},
         {"optimal", pcdfuzz::CheckOptimal},
+        {"variants", pcdfuzz::CheckVariants},
 #ifdef PELLICORDE_FUZZ_CLI_OPTIONS
         {"cli_options", pcdfuzz::CheckCliOptions},
 #endif
