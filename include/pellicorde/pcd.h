@@ -123,8 +123,7 @@ PCD_API const char* pcd_status_name(pcd_status status);
  * its end or its first zero byte, and '\n': exactly the bytes the DLL's
  * exports print for the same input. `line` holds `length` bytes followed by
  * a zero byte and is valid only during the call. `context` is the options'
- * trace_context. The callback must not call pcd_encode on the same
- * options' trace. */
+ * trace_context. The callback may call any pcd_* function. */
 typedef void (*pcd_trace_fn)(void* context, const char* line, size_t length);
 
 typedef struct pcd_options {
