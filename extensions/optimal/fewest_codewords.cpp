@@ -212,21 +212,15 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
     std::int32_t live[kNumericGroup];
     std::int32_t liveCount = 0;
     std::fill(byteRel, byteRel + kByteGroup, kInf);
+    std::int32_t minByteRel = kInf, bytePhase = 0;  // the cheapest phase, the first to get there
     std::fill(digits, digits + kNumericGroup, kInf);
     std::int32_t phase6 = 0, phase44 = 0;  // i mod 6, i mod 44
 
     Search result;
     for (std::int32_t i = 0;; ++i) {
         // Cheapest byte and numeric runs reaching i.
-        std::int32_t minBytes = kInf;
-        std::int32_t bytePhase = 0;
-#pragma GCC unroll 6
-        for (std::int32_t c = 0; c < kByteGroup; ++c) {
-            if (byteRel[c] < minBytes) {
-                minBytes = byteRel[c];
-                bytePhase = c;
-            }
-        }
+        // byteRel only ever falls, so its minimum is kept as it goes.
+        std::int32_t minBytes = minByteRel;
         minBytes = minBytes < kLive ? minBytes + kCodeword * i : kInf;
         // The cheapest numeric run, the oldest of equals. A run two codewords
         // dearer than it can never catch up (the grouping of the digits to
@@ -323,6 +317,10 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
                                                     : LinkTo(kFromDigits, digitStart[digitPhase]);
                 }
                 byteRel[c] = enter - kCodeword * i;
+                if (byteRel[c] < minByteRel) {
+                    minByteRel = byteRel[c];
+                    bytePhase = c;
+                }
                 byteStart[c] = i;
             }
         }
@@ -364,6 +362,10 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         // In byte compaction: the sixth byte of a group is free.
         phase6 = phase6 == kByteGroup - 1 ? 0 : phase6 + 1;
         byteRel[phase6] -= kCodeword;
+        if (byteRel[phase6] < minByteRel) {
+            minByteRel = byteRel[phase6];
+            bytePhase = phase6;
+        }
         // In numeric compaction.
         if (ch.digit) {
             const std::int32_t* step = kNumericSteps.cost + kNumericGroup - phase44;

@@ -90,7 +90,8 @@ TEST(OptimalCapi, TraceHasOneLinePerRun) {
         {"digits, then 913 in text", "12345678901234567890\xE9" "ABC",
          "N12345678901234567890\nT\xE9" "ABC\n"},
         {"text, bytes, text", "Hello " + std::string(12, '\x80') + " world and more",
-         "THello \nB" + std::string(12, '\x80') + "\nT world and more\n"},
+         // At equal cost the byte run begun first, at the space, is kept.
+         "THello\nB " + std::string(12, '\x80') + "\nT world and more\n"},
         {"a zero byte ends the line's text", std::string("AB\0CD", 5), "TAB\n"},
         {"empty input", "", ""},
     };
