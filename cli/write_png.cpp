@@ -69,6 +69,49 @@ std::vector<png_byte> PackRows(const pcd_raster& raster, bool oneBit, std::size_
     return packed;
 }
 
+// What the libpng calls need, made before setjmp so that a jump back from
+// libpng skips no destructor and finds nothing of its own in registers.
+struct PngJob {
+    std::vector<png_byte> rows;
+    std::size_t rowBytes = 0;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    bool oneBit = true;
+    png_uint_32 xPixelsPerMetre = 0;  // 0: no pHYs chunk
+    png_uint_32 yPixelsPerMetre = 0;
+};
+
+bool WritePng(const PngJob& job, std::string* file, std::string* error) {
+    PngFailure failure;
+    failure.message[0] = '\0';
+    file->clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError,
+                                              OnPngWarning);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        *error = "cannot start the png writer";
+        return false;
+    }
+    if (setjmp(failure.jump)) {
+        png_destroy_write_struct(&png, &info);
+        *error = std::string("png: ") + failure.message;
+        return false;
+    }
+    png_set_write_fn(png, file, AppendToString, NoFlush);
+    png_set_IHDR(png, info, job.width, job.height, job.oneBit ? 1 : 8,
+                 job.oneBit ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (job.xPixelsPerMetre > 0) {
+        png_set_pHYs(png, info, job.xPixelsPerMetre, job.yPixelsPerMetre, PNG_RESOLUTION_METER);
+    }
+    png_write_info(png, info);
+    for (png_uint_32 y = 0; y < job.height; ++y) png_write_row(png, job.rows.data() + job.rowBytes * y);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 }  // namespace
 
 bool PngFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
@@ -99,40 +142,17 @@ bool PngFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file
         *error = std::string("cannot draw the png: ") + raster.message;
         return false;
     }
-    std::size_t rowBytes = 0;
-    // Everything the rows need exists before setjmp, so a jump back from
-    // libpng skips no destructor.
-    std::vector<png_byte> rows = PackRows(raster, oneBit, &rowBytes);
-    PngFailure failure;
-    failure.message[0] = '\0';
-    file->clear();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError,
-                                              OnPngWarning);
-    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        *error = "cannot start the png writer";
-        return false;
-    }
-    if (setjmp(failure.jump)) {
-        png_destroy_write_struct(&png, &info);
-        *error = std::string("png: ") + failure.message;
-        return false;
-    }
-    png_set_write_fn(png, file, AppendToString, NoFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(raster.width),
-                 static_cast<png_uint_32>(raster.height), oneBit ? 1 : 8,
-                 oneBit ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    PngJob job;
+    job.rows = PackRows(raster, oneBit, &job.rowBytes);
+    job.width = static_cast<png_uint_32>(raster.width);
+    job.height = static_cast<png_uint_32>(raster.height);
+    job.oneBit = oneBit;
+    job.xPixelsPerMetre = job.yPixelsPerMetre = 0;
     if (style.xDpi > 0 && style.yDpi > 0) {
         // A quarter turn puts the symbol's vertical resolution across.
         bool across = style.rotate % 180 != 0;
-        png_set_pHYs(png, info, PixelsPerMetre(across ? style.yDpi : style.xDpi),
-                     PixelsPerMetre(across ? style.xDpi : style.yDpi), PNG_RESOLUTION_METER);
+        job.xPixelsPerMetre = PixelsPerMetre(across ? style.yDpi : style.xDpi);
+        job.yPixelsPerMetre = PixelsPerMetre(across ? style.xDpi : style.yDpi);
     }
-    png_write_info(png, info);
-    for (int y = 0; y < raster.height; ++y) png_write_row(png, rows.data() + rowBytes * y);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return WritePng(job, file, error);
 }
