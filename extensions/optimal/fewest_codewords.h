@@ -24,9 +24,11 @@
 // Ties. Of the shortest streams, one with the fewest runs (latches between
 // compactions). What ties still remain, the search settles by keeping, for
 // each of its states, the first way of reaching it at its lowest cost,
-// trying at every position text before numeric before byte compaction, and
-// inside text a character of the sub-mode before a shift before 913, and no
-// latch before a latch. So the stream is a function of the input alone.
+// trying at every position text before numeric before byte compaction,
+// inside text a character of the sub-mode before a shift before 913 and no
+// latch before a latch, and of byte or digit runs at equal cost the one that
+// got there first (usually the one begun first). So the stream is a function
+// of the input alone.
 #ifndef PELLICORDE_EXTENSIONS_FEWEST_CODEWORDS_H
 #define PELLICORDE_EXTENSIONS_FEWEST_CODEWORDS_H
 
