@@ -36,6 +36,7 @@ bool Zint216::Encode(const std::string& bytes, int level, int columns) {
     symbol_->input_mode = DATA_MODE;
     symbol_->option_1 = level;
     symbol_->option_2 = columns;
+    symbol_->option_3 = 0;  // rows: zint writes its choice back here
     const int rc = ZBarcode_Encode(symbol_, reinterpret_cast<const unsigned char*>(bytes.data()),
                                    static_cast<int>(bytes.size()));
     return rc < ZINT_ERROR;
