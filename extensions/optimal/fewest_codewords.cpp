@@ -87,6 +87,48 @@ const CharTable& Chars() {
     return table;
 }
 
+// What a byte adds to a text state reached in each sub-mode (after any
+// latch), by the parity before and after it: the value itself (odd from
+// even, even from odd), a shift (parity kept), 913 (even from even; even
+// from odd with the pad 29, but not in Punctuation, where that pad is the
+// latch to Alpha, a case of Alpha's own). kNo where there is no such step:
+// large, yet small enough that a cost plus it cannot overflow.
+constexpr std::int32_t kNo = 1 << 29;
+static_assert(kInf + kNo > 0 && kNo >= kLive, "no step stays unreachable without overflow");
+
+struct TextAdds {
+    std::int32_t odd0[4];   // even before, odd after
+    std::int32_t odd1[4];   // odd before, odd after
+    std::int32_t even0[4];  // even before, even after
+    std::int32_t even1[4];  // odd before, even after
+};
+
+struct TextAddTable {
+    TextAdds byte[256];
+};
+
+TextAddTable BuildTextAdds(const CharTable& chars) {
+    TextAddTable table{};
+    for (int b = 0; b < 256; ++b) {
+        const CharInfo& ch = chars.info[b];
+        TextAdds& s = table.byte[b];
+        for (int to = 0; to < 4; ++to) {
+            const bool inSub = (ch.subModes & (1 << to)) != 0;
+            const bool shift = (ch.punct && to != kPunct) || (ch.upper && to == kLower);
+            s.odd0[to] = inSub ? kValue : kNo;
+            s.odd1[to] = shift ? 2 * kValue : kNo;
+            s.even0[to] = shift ? 2 * kValue : 4 * kValue;
+            s.even1[to] = inSub ? kValue : to != kPunct ? 5 * kValue : kNo;
+        }
+    }
+    return table;
+}
+
+const TextAddTable& TextAddsOf() {
+    static const TextAddTable table = BuildTextAdds(Chars());
+    return table;
+}
+
 // Numeric cost of the m-th digit (from 0) of a run, m taken mod 44.
 constexpr std::int32_t NumericDigitCost(std::int32_t m) {
     return (m == 0 || ((m + 1) % 3 == 0 && m + 1 <= 42)) ? kCodeword : 0;
@@ -201,6 +243,7 @@ TextStep TextPredecessor(const std::int32_t* prev, const CharInfo& ch, int state
 // The forward pass. With `records` null only the cost is worked out.
 Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) {
     const CharTable& chars = Chars();
+    const TextAddTable& adds = TextAddsOf();
     std::int32_t text[8] = {0, kInf, kInf, kInf, kInf, kInf, kInf, kInf};
     // Byte runs: cost - 2 * position, per start offset mod 6.
     std::int32_t byteRel[kByteGroup];
@@ -328,34 +371,38 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         // The byte itself, in text: latch (closure over the sub-modes), then
         // the value, a shift or 913. Costs only, branch-free: the character
         // classes of prose change too often for branches to be predicted.
+        // The latch lengths of kLatches, written out with their shared parts:
+        // into Alpha from Lower 2, Mixed 1, Punctuation 1; into Lower from
+        // Alpha 1, Mixed 1, Punctuation 2; into Mixed from Alpha 1, Lower 1,
+        // Punctuation 2; into Punctuation from Alpha 2, Lower 2, Mixed 1.
+        const TextAdds& add = adds.byte[bytes[i]];
         std::int32_t next[8];
-#pragma GCC unroll 4
-        for (int to = 0; to < 4; ++to) {
-            std::int32_t base[2];
-#pragma GCC unroll 2
-            for (int p = 0; p < 2; ++p) {
-                base[p] = text[TextState(to, p)];
-#pragma GCC unroll 4
-                for (int sub = 0; sub < 4; ++sub) {
-                    if (sub == to) continue;
-                    const std::int32_t length = kLatches[sub][to].length;
-                    base[p] = std::min(base[p], text[TextState(sub, p ^ (length & 1))] + length * kValue);
-                }
+        {
+            const std::int32_t* t = text;
+            std::int32_t al[2], am[2], mp[2];
+            for (int q = 0; q < 2; ++q) {
+                al[q] = std::min(t[TextState(kAlpha, q)], t[TextState(kLower, q)]);
+                am[q] = std::min(t[TextState(kAlpha, q)], t[TextState(kMixed, q)]);
+                mp[q] = std::min(t[TextState(kMixed, q)], t[TextState(kPunct, q)]);
             }
-            const bool inSub = (ch.subModes & (1 << to)) != 0;
-            const bool shift = (ch.punct && to != kPunct) || (ch.upper && to == kLower);
-            // Odd count after the byte: the value itself, or a shift.
-            std::int32_t odd = std::min(inSub ? base[0] + kValue : kInf,
-                                        shift ? base[1] + 2 * kValue : kInf);
-            // Even count: the value, a shift, or 913 (after the pad 29 when
-            // odd; in Punctuation that pad is the latch to Alpha, a case of
-            // Alpha's own).
-            std::int32_t even = std::min(inSub ? base[1] + kValue : kInf,
-                                         shift ? base[0] + 2 * kValue : kInf);
-            even = std::min(even, base[0] + 4 * kValue);
-            even = std::min(even, to != kPunct ? base[1] + 5 * kValue : kInf);
-            next[TextState(to, 1)] = odd < kLive ? odd : kInf;
-            next[TextState(to, 0)] = even < kLive ? even : kInf;
+            std::int32_t base[4][2];
+            for (int p = 0; p < 2; ++p) {
+                const int o = p ^ 1;
+                base[kAlpha][p] = std::min(std::min(t[TextState(kAlpha, p)], t[TextState(kLower, p)] + 2 * kValue),
+                                           mp[o] + kValue);
+                base[kLower][p] = std::min(std::min(t[TextState(kLower, p)], am[o] + kValue),
+                                           t[TextState(kPunct, p)] + 2 * kValue);
+                base[kMixed][p] = std::min(std::min(t[TextState(kMixed, p)], al[o] + kValue),
+                                           t[TextState(kPunct, p)] + 2 * kValue);
+                base[kPunct][p] = std::min(std::min(t[TextState(kPunct, p)], al[p] + 2 * kValue),
+                                           t[TextState(kMixed, o)] + kValue);
+            }
+            for (int to = 0; to < 4; ++to) {
+                const std::int32_t odd = std::min(base[to][0] + add.odd0[to], base[to][1] + add.odd1[to]);
+                const std::int32_t even = std::min(base[to][1] + add.even1[to], base[to][0] + add.even0[to]);
+                next[TextState(to, 1)] = odd < kLive ? odd : kInf;
+                next[TextState(to, 0)] = even < kLive ? even : kInf;
+            }
         }
         for (int t = 0; t < 8; ++t) text[t] = next[t];
 
