@@ -256,7 +256,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
     std::int32_t liveCount = 0;
     std::fill(byteRel, byteRel + kByteGroup, kInf);
     std::int32_t minByteRel = kInf, bytePhase = 0;  // the cheapest phase, the first to get there
-    std::fill(digits, digits + kNumericGroup, kInf);
+    std::uint64_t liveMask = 0;  // bit c: phase c is in `live`
     std::int32_t phase6 = 0, phase44 = 0;  // i mod 6, i mod 44
 
     Search result;
@@ -285,7 +285,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
                 if (digits[c] < minDigits + kNumericSlack) {
                     live[kept++] = c;
                 } else {
-                    digits[c] = kInf;
+                    liveMask &= ~(std::uint64_t{1} << c);
                 }
             }
             liveCount = kept;
@@ -339,8 +339,12 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             const bool fromText = leaveText <= minBytes;
             const std::int32_t enter = (fromText ? leaveText : minBytes) + kModeLatch;
             const std::int32_t c = phase44;
-            if (enter < digits[c] && enter < minDigits + kNumericSlack) {
-                if (digits[c] >= kLive) live[liveCount++] = c;
+            const bool isLive = ((liveMask >> c) & 1) != 0;
+            if ((!isLive || enter < digits[c]) && enter < minDigits + kNumericSlack) {
+                if (!isLive) {
+                    live[liveCount++] = c;
+                    liveMask |= std::uint64_t{1} << c;
+                }
                 digits[c] = enter;
                 digitStart[c] = i;
                 if (records) {
@@ -418,7 +422,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             const std::int32_t* step = kNumericSteps.cost + kNumericGroup - phase44;
             for (std::int32_t k = 0; k < liveCount; ++k) digits[live[k]] += step[live[k]];
         } else {
-            for (std::int32_t k = 0; k < liveCount; ++k) digits[live[k]] = kInf;
+            liveMask = 0;
             liveCount = 0;
         }
         phase44 = phase44 == kNumericGroup - 1 ? 0 : phase44 + 1;
@@ -519,13 +523,17 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
         std::int16_t start, end;
     };
     const std::size_t slots = static_cast<std::size_t>(length) + 1;
+    const std::size_t bytesNeeded = slots * (sizeof(Position) + sizeof(TextStep) + sizeof(Run));
+    // Short inputs work on the stack: an allocation would cost more than the search.
+    constexpr std::size_t kLocalSlots = 65;
+    alignas(Position) unsigned char local[kLocalSlots * (sizeof(Position) + sizeof(TextStep) + sizeof(Run))];
     struct Free {
         void operator()(void* p) const { std::free(p); }
     };
-    std::unique_ptr<void, Free> block(
-        std::malloc(slots * (sizeof(Position) + sizeof(TextStep) + sizeof(Run))));
-    if (!block) return false;
-    Position* records = static_cast<Position*>(block.get());
+    std::unique_ptr<void, Free> block(slots <= kLocalSlots ? nullptr : std::malloc(bytesNeeded));
+    void* memory = slots <= kLocalSlots ? static_cast<void*>(local) : block.get();
+    if (!memory) return false;
+    Position* records = static_cast<Position*>(memory);
     TextStep* steps = reinterpret_cast<TextStep*>(records + slots);
     Run* reversed = reinterpret_cast<Run*>(steps + slots);
     const Search search = RunSearch(bytes, length, records);
