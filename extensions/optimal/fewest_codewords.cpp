@@ -513,8 +513,12 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
                           SegmentList* runs) {
     if (runs) runs->count = 0;
     if (length > kMaxTextLength) {
-        // Never fits: a byte costs a third of a codeword at the least.
-        Reserve(sink, length / 3);
+        // Never fits a symbol: a byte costs a third of a codeword at the
+        // least, which is what `wanted` then says.
+        if (!sink->overflow) {
+            sink->overflow = true;
+            sink->wanted = sink->next + length / 3;
+        }
         return true;
     }
     // One block: the records, the text steps and the runs.

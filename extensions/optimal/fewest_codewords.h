@@ -39,7 +39,9 @@
 namespace pcd {
 
 // The data codewords (length descriptor excluded) of the shortest stream of
-// bytes[0, length), length 0..5420, without writing it or allocating.
+// bytes[0, length), without writing it or allocating. For a length above
+// 5420, which never fits a symbol, a lower bound (a third of a codeword a
+// byte).
 std::int32_t CountFewestCodewords(const unsigned char* bytes, std::int32_t length);
 
 // Writes the shortest stream of bytes[0, length) from sink->next on, after
@@ -49,9 +51,10 @@ std::int32_t CountFewestCodewords(const unsigned char* bytes, std::int32_t lengt
 // in input order: 'T', 'B' or 'N' with the run's bytes, exactly covering the
 // input; a text run may hold any byte (913), a byte run any byte. Empty text
 // at the start (a symbol that begins with a latch) has no segment.
-// The runs are listed also when the stream then does not fit. Returns false
-// only when memory ran out (the sink is then untouched; check the run list's
-// `failed` flag too).
+// The runs are listed also when the stream then does not fit. A length
+// above 5420 always overflows the sink (`wanted` a lower bound), with no
+// runs. Returns false only when memory ran out (the sink is then untouched;
+// check the run list's `failed` flag too).
 bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, CodewordSink* sink,
                           SegmentList* runs);
 

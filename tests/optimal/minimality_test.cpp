@@ -127,5 +127,17 @@ TEST(OptimalMinimality, OverflowWritesNothingAndSaysHowManyWereWanted) {
     pcd::FreeSegmentList(&runs);
 }
 
+TEST(OptimalMinimality, AnInputBeyondTheLongestOverflowsAtOnce) {
+    const std::string input(5421, 'A');
+    std::vector<pcd::Codeword> slots(4000, -1);
+    pcd::CodewordSink sink = pcd::MakeSink(slots.data(), 1, 4000);  // room for its count
+    ASSERT_TRUE(pcd::WriteFewestCodewords(reinterpret_cast<const unsigned char*>(input.data()),
+                                          static_cast<std::int32_t>(input.size()), &sink, nullptr));
+    EXPECT_TRUE(sink.overflow);
+    EXPECT_GT(sink.wanted, pcd::kMaxDataCodewords);
+    EXPECT_EQ(sink.next, 1);
+    EXPECT_EQ(slots[1], -1);
+}
+
 }  // namespace
 }  // namespace optimal_test
