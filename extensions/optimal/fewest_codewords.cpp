@@ -172,7 +172,17 @@ enum TextOp : std::uint8_t {
 
 // Where a run or state came from: a text state 0..7, or a run of bytes or
 // digits that began at `start`.
-enum From : std::uint8_t { kFromBytes = 8, kFromDigits = 9, kFromNone = 10 };
+enum From : std::uint8_t { kFromBytes = 8, kFromDigits = 9, kFromNone = 10, kFromText = 11 };
+
+// The text state a latch out of text leaves from: the cheapest once the pad
+// of an odd count is paid, the first of equals.
+int LeavingState(const std::int32_t* text) {
+    int best = 0;
+    for (int t = 1; t < 8; ++t) {
+        if (text[t] + (t & 1) * kValue < text[best] + (best & 1) * kValue) best = t;
+    }
+    return best;
+}
 
 // Offsets fit 16 bits: inputs have at most 5420 bytes. Small records keep
 // the working storage of a long input within the heap's reusable range.
@@ -308,19 +318,14 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         if (records) std::copy(text, text + 8, records[i].text);
 
         // Leaving text costs the pad value when the count is odd.
-        std::int32_t leaveText = kInf;
-        std::uint8_t leaveState = 0;
-        for (int t = 0; t < 8; ++t) {
-            const std::int32_t v = text[t] + (t & 1) * kValue;
-            if (v < leaveText) {
-                leaveText = v;
-                leaveState = static_cast<std::uint8_t>(t);
-            }
-        }
+        // (Which text state that is, the way back works out from the
+        // recorded costs: LeavingState.)
+        std::int32_t leaveText = text[0];
+        for (int t = 1; t < 8; ++t) leaveText = std::min(leaveText, text[t] + (t & 1) * kValue);
 
         if (i == n) {
             result.cost = leaveText;
-            result.end = LinkTo(leaveState, 0);
+            result.end = LinkTo(LeavingState(text), 0);
             if (minDigits < result.cost) {
                 result.cost = minDigits;
                 result.end = LinkTo(kFromDigits, digitStart[digitPhase]);
@@ -348,7 +353,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
                 digits[c] = enter;
                 digitStart[c] = i;
                 if (records) {
-                    records[i].digitEntry = fromText ? LinkTo(leaveState, 0)
+                    records[i].digitEntry = fromText ? LinkTo(kFromText, 0)
                                                      : LinkTo(kFromBytes, byteStart[bytePhase]);
                 }
             }
@@ -360,7 +365,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             const std::int32_t c = phase6;
             if (enter - kCodeword * i < byteRel[c]) {
                 if (records) {
-                    records[i].byteEntry = fromText ? LinkTo(leaveState, 0)
+                    records[i].byteEntry = fromText ? LinkTo(kFromText, 0)
                                                     : LinkTo(kFromDigits, digitStart[digitPhase]);
                 }
                 byteRel[c] = enter - kCodeword * i;
@@ -548,6 +553,7 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
     Link at = search.end;
     std::int32_t pos = length;
     for (;;) {
+        if (at.from == kFromText) at.from = static_cast<std::uint8_t>(LeavingState(records[pos].text));
         if (at.from < kFromBytes) {
             int state = at.from;
             const std::int32_t end = pos;
