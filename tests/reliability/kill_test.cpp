@@ -150,6 +150,8 @@ TEST(Kills, KilledCalibrationWritersLeaveOnlyTheFile) {
     std::printf("%d kills over up to %ld us each; a temporary was seen after %d of them\n",
                 summary.rounds, span, summary.leftoversSeen);
 
+    std::printf("%zu files beside the calibration file before the next write\n",
+                Lines(Listing(dir.path())).size() - 1);
     Quietly([&] { Calibrate(path, firstChildSerial + rounds * 64); });
     EXPECT_EQ(Listing(dir.path()), "prtconfig.ini\n");
     const std::optional<std::string> after = ReadFile(path);
@@ -195,6 +197,8 @@ TEST(Kills, KilledWritersWithNamedTemporariesAreCleanedUpAfter) {
     std::printf("%d kills over up to %ld us each; a temporary was seen after %d of them\n",
                 summary.rounds, span, summary.leftoversSeen);
 
+    std::printf("%zu files beside the target before the next write\n",
+                Lines(Listing(dir.path())).size() - 1);
     write(1);
     EXPECT_EQ(Listing(dir.path()), "label.png\n");
     EXPECT_EQ(ReadFile(path), contents(1));
