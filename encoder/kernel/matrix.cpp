@@ -1,15 +1,56 @@
 // Lays codewords out as rows of modules, one bit per module.
 #include "kernels.h"
 
+#include <cstdint>
+
 namespace pcd {
 namespace {
 
 constexpr std::int32_t kPatternModules = 17;
+constexpr std::int32_t kStopModules = 18;
 // Start, left row indicator, right row indicator, 18-module stop.
-constexpr std::int32_t kFullRowExtra = 3 * kPatternModules + 18;
+constexpr std::int32_t kFullRowExtra = 3 * kPatternModules + kStopModules;
 // Start, left row indicator, one dark module.
 constexpr std::int32_t kCompactRowExtra = 2 * kPatternModules + 1;
 constexpr std::int32_t kIndicatorsPerRowGroup = 30;  // indicator values step by 30 every 3 rows
+
+// Collects a row's modules, leftmost in the highest bit, and stores them 32
+// at a time, so that each byte of the row is written once, by a plain store,
+// instead of three read-modify-writes per pattern that each wait for the
+// last. The row starts on a byte, and Finish writes the last bits padded with
+// zeros: exactly the bytes OrPattern gives on a zeroed row.
+class RowWriter {
+public:
+    explicit RowWriter(unsigned char* row) : out_(row) {}
+
+    void Put(std::uint32_t pattern, std::int32_t modules) {
+        // At most 31 + 18 bits pending: what the shift drops is already out.
+        pending_ = pending_ << modules | pattern;
+        count_ += modules;
+        if (count_ >= 32) {
+            count_ -= 32;
+            const std::uint32_t word = static_cast<std::uint32_t>(pending_ >> count_);
+            out_[0] = static_cast<unsigned char>(word >> 24);
+            out_[1] = static_cast<unsigned char>(word >> 16);
+            out_[2] = static_cast<unsigned char>(word >> 8);
+            out_[3] = static_cast<unsigned char>(word);
+            out_ += 4;
+        }
+    }
+
+    void Finish() {
+        for (std::int32_t left = count_; left > 0; left -= 8) {
+            *out_++ = static_cast<unsigned char>(left >= 8 ? pending_ >> (left - 8)
+                                                           : pending_ << (8 - left));
+        }
+        count_ = 0;
+    }
+
+private:
+    unsigned char* out_;
+    std::uint64_t pending_ = 0;  // the low count_ bits are not yet stored
+    std::int32_t count_ = 0;
+};
 
 template <RowLayout Layout>
 void LayOutRows(const MatrixShape& shape, const Codeword* codewords, unsigned char* matrix,
@@ -18,9 +59,8 @@ void LayOutRows(const MatrixShape& shape, const Codeword* codewords, unsigned ch
     const std::int32_t columns = shape.columnCount;
     const std::int32_t rowsPerIndicator = (rows - 1) / 3;
     const std::int32_t levelIndicator = 3 * shape.eccLevel + (rows - 1) % 3;
-    std::int32_t k = 0;
-    for (std::int32_t r = 0; r < rows; ++r) {
-        std::int32_t position = r * rowBytes * 8;
+    const Codeword* rowCodewords = codewords;
+    for (std::int32_t r = 0; r < rows; ++r, rowCodewords += columns) {
         const std::int32_t t = r % 3;
         const std::int32_t base = kIndicatorsPerRowGroup * (r / 3);
         std::int32_t left, right;
@@ -35,17 +75,19 @@ void LayOutRows(const MatrixShape& shape, const Codeword* codewords, unsigned ch
             right = base + levelIndicator;
         }
         const std::int32_t* patterns = CodewordPatterns[t];
-        position = OrPattern(matrix, position, PDF417_START_PATTERN);
-        position = OrPattern(matrix, position, patterns[left]);
+        RowWriter row(matrix + r * rowBytes);
+        row.Put(PDF417_START_PATTERN, kPatternModules);
+        row.Put(static_cast<std::uint32_t>(patterns[left]), kPatternModules);
         for (std::int32_t j = 0; j < columns; ++j) {
-            position = OrPattern(matrix, position, patterns[codewords[k++]]);
+            row.Put(static_cast<std::uint32_t>(patterns[rowCodewords[j]]), kPatternModules);
         }
         if (Layout == RowLayout::Full) {
-            position = OrPattern(matrix, position, patterns[right]);
-            OrStopPattern(matrix, position);
+            row.Put(static_cast<std::uint32_t>(patterns[right]), kPatternModules);
+            row.Put(PDF417_STOP_PATTERN, kStopModules);
         } else {
-            matrix[position / 8] |= static_cast<unsigned char>(0x80 >> (position % 8));
+            row.Put(1, 1);
         }
+        row.Finish();
     }
 }
 
@@ -79,7 +121,7 @@ std::int32_t OrStopPattern(unsigned char* matrix, std::int32_t position) {
     out[1] |= static_cast<unsigned char>((pattern >> (o + 2)) & 0xFF);
     out[2] |= static_cast<unsigned char>(((pattern << 8) >> (o + 2)) & 0xFF);
     if (o == 7) out[3] |= 0x80;  // the closing bar spills into a fourth byte
-    return position + 18;
+    return position + kStopModules;
 }
 
 void LayOutMatrix(const MatrixShape& shape, const Codeword* codewords, unsigned char* matrix) {
