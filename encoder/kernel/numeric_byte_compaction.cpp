@@ -1,5 +1,6 @@
 // Numeric and byte compaction: base-900 conversion in the reserved slots,
-// up to six digits or two bytes at a time, in 32-bit arithmetic.
+// up to six digits at a time in 32-bit arithmetic, a byte group in one
+// 64-bit division and the rest in 32 bits.
 #include "kernels.h"
 
 namespace pcd {
@@ -56,15 +57,23 @@ void CompactNumericGroupTo(Codeword* slots, const unsigned char* digits, std::in
     }
 }
 
-// Two bytes at a time: slot * 65536 + carry stays below 2^31, and 48 bits
-// fit five base-900 digits.
+// The 48-bit number split once at 900^3 (one 64-bit division by a
+// constant), then each half in 32 bits: the high part is below 900^2 since
+// 2^48 < 900^5. The base-900 digits of a number are unique, so these are the
+// digits the carry passes gave, without their data-dependent loops.
 void CompactByteGroupTo(Codeword* slots, const unsigned char* bytes) {
-    const std::int32_t last = kCodewordsPerByteGroup - 1;
-    for (std::int32_t i = 0; i <= last; ++i) slots[i] = 0;
-    std::int32_t highest = last;
-    for (std::int32_t b = 0; b < kBytesPerGroup; b += 2) {
-        MultiplyAdd(slots, last, &highest, 65536, bytes[b] << 8 | bytes[b + 1]);
-    }
+    constexpr std::uint32_t k900Squared = 900u * 900u;
+    constexpr std::uint64_t k900Cubed = 900ull * 900u * 900u;
+    std::uint64_t number = 0;
+    for (std::int32_t b = 0; b < kBytesPerGroup; ++b) number = number << 8 | bytes[b];
+    const std::uint32_t high = static_cast<std::uint32_t>(number / k900Cubed);
+    const std::uint32_t low = static_cast<std::uint32_t>(number - high * k900Cubed);
+    const std::uint32_t lowRest = low % k900Squared;
+    slots[0] = static_cast<Codeword>(high / 900);
+    slots[1] = static_cast<Codeword>(high % 900);
+    slots[2] = static_cast<Codeword>(low / k900Squared);
+    slots[3] = static_cast<Codeword>(lowRest / 900);
+    slots[4] = static_cast<Codeword>(lowRest % 900);
 }
 
 void CompactNumericRun(CodewordSink* sink, const unsigned char* digits, std::int32_t length) {
