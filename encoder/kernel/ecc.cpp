@@ -1,6 +1,8 @@
 // Reed-Solomon error correction over GF(929).
 #include "kernels.h"
 
+#include <limits>
+
 namespace pcd {
 namespace {
 
@@ -14,25 +16,70 @@ constexpr std::int32_t kMaxEccCodewords = 2 << kMaxEccLevel;
 // the rest once at the end, which gives the same residues as reducing at
 // every step.
 //
-// Registers 0 and 1 stay in scalars: the next t depends on register 0, and
-// reading it back from the array right after the vector loop stored it would
-// stall every codeword. K is a constant so that each level gets its own
-// unrolled, vectorised inner loop.
+// Four codewords a step, with f[j] = 929 - a[k-1-j]: the four t come one
+// after the other from registers 0 to 3, kept in scalars (the next t depends
+// on register 0, and reading it back from memory right after the vector loop
+// stored it would stall every codeword), and the other registers take all
+// four terms at once,
+//   e[j] <- e[j+4] + t0 f[j+3] + t1 f[j+2] + t2 f[j+1] + t3 f[j].
+// Shifting by four keeps each vector load on the vector the last step
+// stored, which a shift by one straddles. The sums are the same
+// non-negative terms as one at a time, so the registers hold the same
+// integers. K is a constant so that each level gets its own unrolled,
+// vectorised inner loop.
+constexpr std::int32_t kBlock = 4;
+
+// The four products of a register, and their sum, are integers below
+// 4 * 929 * 929 < 2^24, so single floats hold them exactly; vector units
+// multiply floats in one instruction where 32-bit integer products take
+// several (SSE2 has no 32-bit integer multiply).
+static_assert(std::numeric_limits<float>::digits >= 24 &&
+                  kBlock * (kPrime - 1) * (kPrime - 1) < (1 << 24),
+              "the block's terms are exact in a float");
+
 template <std::int32_t K>
 void RunRegisters(const Codeword* data, std::int32_t count, const std::int32_t* factor,
                   std::int32_t* e) {
-    for (std::int32_t j = 0; j <= K; ++j) e[j] = 0;
-    std::int32_t e0 = 0;
-    std::int32_t e1 = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        // One remainder: d + e0 stays below 2^31 as well.
-        const std::int32_t t = (data[i] + e0) % kPrime;
-        e0 = e1 + t * factor[0];
-        e1 = e[2] + t * factor[1];  // e[2] (and e[K]) stay 0 when K = 2
-        for (std::int32_t j = 2; j < K; ++j) e[j] = e[j + 1] + t * factor[j];
+    // factor[K ..] and r[K .. K + 3] are zero: the registers above the top,
+    // as the shift sees them.
+    alignas(16) std::int32_t r[K + kBlock];
+    for (std::int32_t j = 0; j < K + kBlock; ++j) r[j] = 0;
+    const std::int32_t* f = factor;
+    float ff[K + 2 * kBlock];
+    for (std::int32_t j = 0; j < K + 2 * kBlock; ++j) ff[j] = static_cast<float>(factor[j]);
+    std::int32_t e0 = 0, e1 = 0, e2 = 0, e3 = 0;
+    std::int32_t i = 0;
+    for (; count - i >= kBlock; i += kBlock) {
+        // One remainder each: d + e0 stays below 2^31 as well.
+        const std::int32_t t0 = (data[i] + e0) % kPrime;
+        const std::int32_t t1 = (data[i + 1] + e1 + t0 * f[0]) % kPrime;
+        const std::int32_t t2 = (data[i + 2] + e2 + t0 * f[1] + t1 * f[0]) % kPrime;
+        const std::int32_t t3 = (data[i + 3] + e3 + t0 * f[2] + t1 * f[1] + t2 * f[0]) % kPrime;
+        const std::int32_t r4 = K > 4 ? r[4] : 0;
+        const std::int32_t r5 = K > 5 ? r[5] : 0;
+        const std::int32_t r6 = K > 6 ? r[6] : 0;
+        const std::int32_t r7 = K > 7 ? r[7] : 0;
+        e0 = r4 + t0 * f[3] + t1 * f[2] + t2 * f[1] + t3 * f[0];
+        e1 = r5 + t0 * f[4] + t1 * f[3] + t2 * f[2] + t3 * f[1];
+        e2 = r6 + t0 * f[5] + t1 * f[4] + t2 * f[3] + t3 * f[2];
+        e3 = r7 + t0 * f[6] + t1 * f[5] + t2 * f[4] + t3 * f[3];
+        const float u0 = static_cast<float>(t0), u1 = static_cast<float>(t1);
+        const float u2 = static_cast<float>(t2), u3 = static_cast<float>(t3);
+        for (std::int32_t j = kBlock; j < K; ++j) {
+            const float terms = u0 * ff[j + 3] + u1 * ff[j + 2] + u2 * ff[j + 1] + u3 * ff[j];
+            r[j] = r[j + 4] + static_cast<std::int32_t>(terms);
+        }
     }
-    e[0] = e0;
-    e[1] = e1;
+    // The last codewords one at a time.
+    r[0] = e0;
+    r[1] = e1;
+    r[2] = e2;
+    r[3] = e3;
+    for (; i < count; ++i) {
+        const std::int32_t t = (data[i] + r[0]) % kPrime;
+        for (std::int32_t j = 0; j < K; ++j) r[j] = r[j + 1] + t * f[j];
+    }
+    for (std::int32_t j = 0; j < K; ++j) e[j] = r[j];
 }
 
 }  // namespace
@@ -44,10 +91,12 @@ void ComputeEccCodewords(const Codeword* data, std::int32_t count, std::int32_t 
 
     // Negated and reversed, so that the inner loop runs forward over both.
     // Local, like the registers, so the compiler need not fear they alias
-    // the data codewords.
-    std::int32_t factor[kMaxEccCodewords];
+    // the data codewords. Zeros after the last factor: the block step reads
+    // up to 2 * kBlock - 2 past the top.
+    std::int32_t factor[kMaxEccCodewords + 2 * kBlock];
     for (std::int32_t j = 0; j < k; ++j) factor[j] = kPrime - a[k - 1 - j];
-    std::int32_t e[kMaxEccCodewords + 1];
+    for (std::int32_t j = k; j < k + 2 * kBlock; ++j) factor[j] = 0;
+    std::int32_t e[kMaxEccCodewords];
 
     switch (level) {
         case 0: RunRegisters<2>(data, count, factor, e); break;
