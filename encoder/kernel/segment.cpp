@@ -12,9 +12,23 @@ constexpr std::int32_t kMinNumericRun = 13;
 
 bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 
-bool IsTextByte(unsigned char b) {
-    return (b >= 0x20 && b <= 0x7E) || b == 0x09 || b == 0x0A || b == 0x0D;
+// Text bytes by table: random input makes the comparisons' branches
+// mispredict about every other byte.
+struct TextByteTable {
+    bool text[256];
+};
+
+constexpr TextByteTable BuildTextByteTable() {
+    TextByteTable table{};
+    for (int b = 0; b < 256; ++b) {
+        table.text[b] = (b >= 0x20 && b <= 0x7E) || b == 0x09 || b == 0x0A || b == 0x0D;
+    }
+    return table;
 }
+
+constexpr TextByteTable kTextBytes = BuildTextByteTable();
+
+bool IsTextByte(unsigned char b) { return kTextBytes.text[b]; }
 
 bool IsText(const Segment& s) { return s.kind == 'T'; }
 bool IsBytes(const Segment& s) { return s.kind == 'B'; }

@@ -17,8 +17,9 @@ constexpr char kPunctChars[29 + 1] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
 static_assert(sizeof(kMixedChars) - 1 == TV_LATCH_PUNCT, "Mixed holds 25 characters");
 static_assert(sizeof(kPunctChars) - 1 == TV_PUNCT_LATCH_ALPHA, "Punctuation holds 29 characters");
 
-// Class words of the bytes that are neither letters nor space, built once at
-// compile time from the two character tables.
+// Class words of every byte, built once at compile time from the letters,
+// the space and the two character tables: one load where comparisons would
+// branch, and mispredict, on mixed input.
 struct ClassTable {
     std::int32_t word[256];
 };
@@ -26,6 +27,9 @@ struct ClassTable {
 constexpr ClassTable BuildClassTable() {
     ClassTable table{};
     for (int b = 0; b < 256; ++b) table.word[b] = TC_BYTE | b;
+    for (int b = 'A'; b <= 'Z'; ++b) table.word[b] = TC_ALPHA + (b - 'A');
+    for (int b = 'a'; b <= 'z'; ++b) table.word[b] = TC_LOWER + (b - 'a');
+    table.word[' '] = TC_ALPHA | TC_LOWER | TC_MIXED | TV_SPACE;
     for (int i = 24; i >= 0; --i) {
         table.word[static_cast<unsigned char>(kMixedChars[i])] = TC_MIXED | i;
     }
@@ -159,11 +163,7 @@ struct CodewordWriter {
 
 std::int32_t ClassifyTextChar(const unsigned char* bytes, std::int32_t end, std::int32_t position) {
     if (position >= end) return 0;
-    const unsigned char b = bytes[position];
-    if (b >= 'A' && b <= 'Z') return TC_ALPHA + (b - 'A');
-    if (b >= 'a' && b <= 'z') return TC_LOWER + (b - 'a');
-    if (b == ' ') return TC_ALPHA | TC_LOWER | TC_MIXED | TV_SPACE;
-    return kClassTable.word[b];
+    return kClassTable.word[bytes[position]];
 }
 
 std::int32_t TextCodewordCount(const unsigned char* bytes, std::int32_t length) {
