@@ -59,8 +59,9 @@ void CompactNumericGroupTo(Codeword* slots, const unsigned char* digits, std::in
 
 // The 48-bit number split once at 900^3 (one 64-bit division by a
 // constant), then each half in 32 bits: the high part is below 900^2 since
-// 2^48 < 900^5. The base-900 digits of a number are unique, so these are the
-// digits the carry passes gave, without their data-dependent loops.
+// 2^48 < 900^5. The five base-900 digits of a number are unique, so these
+// are the digits of any other conversion, without MultiplyAdd's
+// data-dependent loops.
 void CompactByteGroupTo(Codeword* slots, const unsigned char* bytes) {
     constexpr std::uint32_t k900Squared = 900u * 900u;
     constexpr std::uint64_t k900Cubed = 900ull * 900u * 900u;
