@@ -470,7 +470,7 @@ void WriteTextRun(CodewordSink* sink, const unsigned char* bytes, const TextStep
     TextWriter writer(sink);
     for (std::int32_t p = start; p < end; ++p) {
         const TextStep& step = steps[p];
-        writer.Values(kLatches[step.from][step.to]);
+        if (step.from != step.to) writer.Values(kLatches[step.from][step.to]);
         const CharInfo& ch = chars.info[bytes[p]];
         switch (step.op) {
             case kOpChar:
