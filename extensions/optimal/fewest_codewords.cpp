@@ -15,8 +15,10 @@
 //     k / 3 + 1 codewords, so the 1st, 3rd, 6th, ... 42nd digit of a group
 //     cost 2 and the others nothing.
 // Runs with the same grouping phase have the same future, so one cost per
-// phase is exact. Work per byte is bounded (8 + 6 + 44 states), and the
-// predecessor records hold one entry per position and state kind.
+// phase is exact, and a numeric phase two codewords behind the cheapest is
+// dropped for good. Work per byte is bounded (8 + 6 + 44 states). Per
+// position the forward pass records the text costs and where byte and
+// numeric runs begin and end; the way back finds each step from those.
 #include "fewest_codewords.h"
 
 #include <algorithm>
