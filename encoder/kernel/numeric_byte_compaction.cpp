@@ -1,6 +1,6 @@
 // Numeric and byte compaction: base-900 conversion in the reserved slots,
-// up to six digits at a time in 32-bit arithmetic, a byte group in one
-// 64-bit division and the rest in 32 bits.
+// up to six digits at a time, a byte group by long division in 16-bit limbs,
+// all in 32-bit arithmetic.
 #include "kernels.h"
 
 namespace pcd {
@@ -57,24 +57,23 @@ void CompactNumericGroupTo(Codeword* slots, const unsigned char* digits, std::in
     }
 }
 
-// The 48-bit number split once at 900^3 (one 64-bit division by a
-// constant), then each half in 32 bits: the high part is below 900^2 since
-// 2^48 < 900^5. The five base-900 digits of a number are unique, so these
-// are the digits of any other conversion, without MultiplyAdd's
-// data-dependent loops.
+// Long division of the 48-bit number, held as three 16-bit limbs, by 900,
+// five times: every partial value is below 900 * 65536, so 32-bit slots
+// suffice and no wide integer is needed; the fixed loop counts have no
+// data-dependent branch. The base-900 digits of a number are unique, so they
+// are the digits the one-byte-at-a-time carry passes give.
 void CompactByteGroupTo(Codeword* slots, const unsigned char* bytes) {
-    constexpr std::uint32_t k900Squared = 900u * 900u;
-    constexpr std::uint64_t k900Cubed = 900ull * 900u * 900u;
-    std::uint64_t number = 0;
-    for (std::int32_t b = 0; b < kBytesPerGroup; ++b) number = number << 8 | bytes[b];
-    const std::uint32_t high = static_cast<std::uint32_t>(number / k900Cubed);
-    const std::uint32_t low = static_cast<std::uint32_t>(number - high * k900Cubed);
-    const std::uint32_t lowRest = low % k900Squared;
-    slots[0] = static_cast<Codeword>(high / 900);
-    slots[1] = static_cast<Codeword>(high % 900);
-    slots[2] = static_cast<Codeword>(low / k900Squared);
-    slots[3] = static_cast<Codeword>(lowRest / 900);
-    slots[4] = static_cast<Codeword>(lowRest % 900);
+    std::int32_t limbs[3] = {bytes[0] << 8 | bytes[1], bytes[2] << 8 | bytes[3],
+                             bytes[4] << 8 | bytes[5]};
+    for (std::int32_t digit = kCodewordsPerByteGroup - 1; digit >= 0; --digit) {
+        std::int32_t rest = 0;
+        for (std::int32_t& limb : limbs) {
+            const std::int32_t value = rest * 65536 + limb;
+            limb = value / 900;
+            rest = value % 900;
+        }
+        slots[digit] = rest;
+    }
 }
 
 void CompactNumericRun(CodewordSink* sink, const unsigned char* digits, std::int32_t length) {
