@@ -1,8 +1,6 @@
 // Reed-Solomon error correction over GF(929).
 #include "kernels.h"
 
-#include <limits>
-
 namespace pcd {
 namespace {
 
@@ -29,14 +27,6 @@ constexpr std::int32_t kMaxEccCodewords = 2 << kMaxEccLevel;
 // vectorised inner loop.
 constexpr std::int32_t kBlock = 4;
 
-// The four products of a register, and their sum, are integers below
-// 4 * 929 * 929 < 2^24, so single floats hold them exactly; vector units
-// multiply floats in one instruction where 32-bit integer products take
-// several (SSE2 has no 32-bit integer multiply).
-static_assert(std::numeric_limits<float>::digits >= 24 &&
-                  kBlock * (kPrime - 1) * (kPrime - 1) < (1 << 24),
-              "the block's terms are exact in a float");
-
 template <std::int32_t K>
 void RunRegisters(const Codeword* data, std::int32_t count, const std::int32_t* factor,
                   std::int32_t* e) {
@@ -45,8 +35,6 @@ void RunRegisters(const Codeword* data, std::int32_t count, const std::int32_t* 
     alignas(16) std::int32_t r[K + kBlock];
     for (std::int32_t j = 0; j < K + kBlock; ++j) r[j] = 0;
     const std::int32_t* f = factor;
-    float ff[K + 2 * kBlock];
-    for (std::int32_t j = 0; j < K + 2 * kBlock; ++j) ff[j] = static_cast<float>(factor[j]);
     std::int32_t e0 = 0, e1 = 0, e2 = 0, e3 = 0;
     std::int32_t i = 0;
     for (; count - i >= kBlock; i += kBlock) {
@@ -63,11 +51,8 @@ void RunRegisters(const Codeword* data, std::int32_t count, const std::int32_t* 
         e1 = r5 + t0 * f[4] + t1 * f[3] + t2 * f[2] + t3 * f[1];
         e2 = r6 + t0 * f[5] + t1 * f[4] + t2 * f[3] + t3 * f[2];
         e3 = r7 + t0 * f[6] + t1 * f[5] + t2 * f[4] + t3 * f[3];
-        const float u0 = static_cast<float>(t0), u1 = static_cast<float>(t1);
-        const float u2 = static_cast<float>(t2), u3 = static_cast<float>(t3);
         for (std::int32_t j = kBlock; j < K; ++j) {
-            const float terms = u0 * ff[j + 3] + u1 * ff[j + 2] + u2 * ff[j + 1] + u3 * ff[j];
-            r[j] = r[j + 4] + static_cast<std::int32_t>(terms);
+            r[j] = r[j + 4] + t0 * f[j + 3] + t1 * f[j + 2] + t2 * f[j + 1] + t3 * f[j];
         }
     }
     // The last codewords one at a time.
