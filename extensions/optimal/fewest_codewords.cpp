@@ -270,6 +270,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
     std::int32_t minByteRel = kInf, bytePhase = 0;  // the cheapest phase, the first to get there
     std::uint64_t liveMask = 0;  // bit c: phase c is in `live`
     std::int32_t phase6 = 0, phase44 = 0;  // i mod 6, i mod 44
+    std::int32_t nextMinDigits = kInf, nextDigitPhase = 0;  // of the runs reaching i
 
     Search result;
     for (std::int32_t i = 0;; ++i) {
@@ -277,31 +278,10 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         // byteRel only ever falls, so its minimum is kept as it goes.
         std::int32_t minBytes = minByteRel;
         minBytes = minBytes < kLive ? minBytes + kCodeword * i : kInf;
-        // The cheapest numeric run, the oldest of equals. A run two codewords
-        // dearer than it can never catch up (the grouping of the digits to
-        // come favours one phase over another by less than two codewords),
-        // so it is dropped; that keeps a dozen or so phases alive.
-        std::int32_t minDigits = kInf;
-        std::int32_t digitPhase = 0;
-        if (liveCount > 0) {
-            for (std::int32_t k = 0; k < liveCount; ++k) {
-                const std::int32_t c = live[k];
-                if (digits[c] < minDigits) {
-                    minDigits = digits[c];
-                    digitPhase = c;
-                }
-            }
-            std::int32_t kept = 0;
-            for (std::int32_t k = 0; k < liveCount; ++k) {
-                const std::int32_t c = live[k];
-                if (digits[c] < minDigits + kNumericSlack) {
-                    live[kept++] = c;
-                } else {
-                    liveMask &= ~(std::uint64_t{1} << c);
-                }
-            }
-            liveCount = kept;
-        }
+        // The cheapest numeric run, the oldest of equals, found by the
+        // previous position's step (see there).
+        const std::int32_t minDigits = nextMinDigits;
+        const std::int32_t digitPhase = nextDigitPhase;
 
         // 900 back to text.
         if (records) records[i].textEnter = LinkTo(kFromNone, 0);
@@ -425,12 +405,38 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             bytePhase = phase6;
         }
         // In numeric compaction.
+        // One pass adds the digit to every live run, finds the cheapest for
+        // the next position and drops the runs that can no longer win. A run
+        // two codewords dearer than the cheapest can never catch up (the
+        // grouping of the digits to come favours one phase over another by
+        // less than two codewords); measured against the cheapest so far,
+        // which is never below the final one, a run is kept at least as long
+        // as that rule keeps it. That leaves a dozen or so phases alive.
         if (ch.digit) {
             const std::int32_t* step = kNumericSteps.cost + kNumericGroup - phase44;
-            for (std::int32_t k = 0; k < liveCount; ++k) digits[live[k]] += step[live[k]];
+            std::int32_t best = kInf, bestPhase = 0, kept = 0;
+            for (std::int32_t k = 0; k < liveCount; ++k) {
+                const std::int32_t c = live[k];
+                const std::int32_t cost = digits[c] + step[c];
+                digits[c] = cost;
+                if (cost < best) {
+                    best = cost;
+                    bestPhase = c;
+                }
+                if (cost < best + kNumericSlack) {
+                    live[kept++] = c;
+                } else {
+                    liveMask &= ~(std::uint64_t{1} << c);
+                }
+            }
+            liveCount = kept;
+            nextMinDigits = best;
+            nextDigitPhase = bestPhase;
         } else {
             liveMask = 0;
             liveCount = 0;
+            nextMinDigits = kInf;
+            nextDigitPhase = 0;
         }
         phase44 = phase44 == kNumericGroup - 1 ? 0 : phase44 + 1;
     }
