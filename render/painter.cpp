@@ -7,6 +7,7 @@ using pcdgdi::CBrush;
 using pcdgdi::CDC;
 using pcdgdi::COLORREF;
 using pcdgdi::CPen;
+using pcdgdi::CInteriorSurface;
 using pcdgdi::CRasterSurface;
 
 CSymbolPainter::~CSymbolPainter() = default;
@@ -35,6 +36,11 @@ template <>
 struct DrawingObjects<CRasterSurface> {
     typedef CRasterSurface::CPen Pen;
     typedef CRasterSurface::CBrush Brush;
+};
+template <>
+struct DrawingObjects<CInteriorSurface> {
+    typedef CInteriorSurface::CPen Pen;
+    typedef CInteriorSurface::CBrush Brush;
 };
 
 // The pixels of the 16-bit DIB section selected into dc, and dc's mix mode.
@@ -81,6 +87,16 @@ Modules ModulesOf(const CPdf417Painter& painter) {
                    painter.barColor,        painter.spaceColor,           painter.symbol.matrix};
 }
 
+// True when every module's rectangle lies inside a bitmap of width x height
+// with its corners in order: the condition for CInteriorSurface.
+bool InsideBitmap(const Modules& m, int width, int height) {
+    if (m.width <= 0 || m.height <= 0 || m.originX < 0 || m.originY < 0) return false;
+    const std::int64_t right = std::int64_t(m.originX) + std::int64_t(m.columns) * m.width;
+    const std::int64_t bottom = std::int64_t(m.originY) + std::int64_t(m.rows) * m.height;
+    const std::int64_t rows = height < 0 ? -std::int64_t(height) : height;
+    return right <= width && bottom <= rows;
+}
+
 // PaintModule's steps, on either kind of surface.
 template <class Surface>
 void PaintModuleOn(Surface& surface, int left, int top, int width, int height, COLORREF color) {
@@ -100,21 +116,18 @@ void PaintModuleOn(Surface& surface, int left, int top, int width, int height, C
 // Draw's loop, on either kind of surface. Internal to this file, so that each
 // instantiation is inlined where it is used once.
 template <class Surface>
-void DrawModules(const Modules& m, Surface& surface) {
+void DrawModules(const Modules m, Surface& surface) {
     // Each matrix row starts on a byte boundary: ceil(columns / 8) bytes,
-    // the padding bits of the last one skipped.
+    // the padding bits of the last one skipped. A module's bit is read
+    // from its column (IsModuleDark's arithmetic): nothing carried from
+    // one module to the next but x.
     const int rowBytes = (m.columns + 7) / 8;
     const unsigned char* rowStart = m.matrix;
     int y = m.originY;
     for (int row = 0; row < m.rows; ++row, rowStart += rowBytes) {
-        const unsigned char* next = rowStart;
-        unsigned bits = 0;
         int x = m.originX;
         for (int column = 0; column < m.columns; ++column) {
-            // IsModuleDark, a byte at a time: the most significant bit first.
-            if (column % 8 == 0) bits = *next++;
-            const bool dark = (bits & 0x80) != 0;
-            bits <<= 1;
+            const bool dark = (rowStart[column >> 3] >> (7 - (column & 7)) & 1) != 0;
             PaintModuleOn(surface, x, y, m.width, m.height, dark ? m.bar : m.space);
             x += m.width;
         }
@@ -137,14 +150,38 @@ void CPdf417Painter::Draw() {
 // Flattened: with the loop and every surface operation inlined, the surface
 // is a local whose address is never taken, so its state stays in registers
 // and the per-module calls reduce to the stores of each rectangle.
-[[gnu::flatten]] bool CPdf417Painter::DrawOnPixels(void* bits, int width, int height,
+namespace {
+
+// The whole drawing on one kind of raster surface, each in a function of
+// its own: with the loop and every surface operation inlined, the surface
+// is a local whose address is never taken, so its state stays in registers
+// (which a function holding both loops would run short of) and the
+// per-module calls reduce to the stores of each rectangle.
+template <class Surface, class Storage>
+[[gnu::flatten, gnu::noinline]] bool DrawOnSurface(const Modules modules, Storage band,
+                                                   void* bits, int width, int height,
                                                    int mixMode) {
-    CRasterSurface::Band band;
-    CRasterSurface surface(&band);
+    Surface surface(band);
     if (!surface.AttachDib(bits, width, height)) return false;
     surface.SetROP2(mixMode);
-    DrawModules(ModulesOf(*this), surface);
+    DrawModules(modules, surface);
     return true;
+}
+
+}  // namespace
+
+// A symbol that lies wholly inside the bitmap (as every bitmap of the
+// exports' does) is drawn on the surface that skips the clipping, decided
+// once here: the per-module operations are the same.
+bool CPdf417Painter::DrawOnPixels(void* bits, int width, int height, int mixMode) {
+    const Modules modules = ModulesOf(*this);
+    CRasterSurface::Band band;
+    if (InsideBitmap(modules, width, height) &&
+        DrawOnSurface<CInteriorSurface, CRasterSurface::Band&>(modules, band, bits, width,
+                                                               height, mixMode))
+        return true;
+    return DrawOnSurface<CRasterSurface, CRasterSurface::Band*>(modules, &band, bits, width,
+                                                                height, mixMode);
 }
 
 void CPdf417Painter::PaintModule(CDC* target, int left, int top, COLORREF color) {

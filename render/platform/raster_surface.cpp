@@ -60,8 +60,8 @@ std::int64_t Clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) {
 
 }  // namespace
 
-void CRasterSurface::FillWide(unsigned char* p, int n, int rows, std::uint64_t quad,
-                              std::ptrdiff_t step) {
+void SurfaceFillWide(unsigned char* p, int n, int rows, std::uint64_t quad,
+                     std::ptrdiff_t step) {
     const std::ptrdiff_t last = 2 * std::ptrdiff_t(n) - 8;
     for (int y = 0; y < rows; ++y, p += step) {
         std::ptrdiff_t i = 0;
@@ -70,7 +70,7 @@ void CRasterSurface::FillWide(unsigned char* p, int n, int rows, std::uint64_t q
     }
 }
 
-void CRasterSurface::MixRectangle(Job job) {
+void SurfaceMixRectangle(SurfaceMixJob job) {
     const Mix pen = MixFor(job.mode, job.penPixel);
     const Mix brush = MixFor(job.mode, job.brushPixel);
     // The border is the outer ring, pen width thick, of the unclipped
