@@ -66,8 +66,10 @@ HBITMAP CPdf417Painter::PaintNewBitmap() {
     HDC screen = pcdgdi::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     HDC memory = pcdgdi::CreateCompatibleDC(screen);
     void* bits = nullptr;
-    HBITMAP bitmap = pcdgdi::CreateDIBSection(screen, &info, pcdgdi::DIB_RGB_COLORS, &bits,
-                                              nullptr, 0);
+    // Every pixel of the bitmap is a module's, painted below whichever way
+    // the drawing goes: it need not be cleared first.
+    HBITMAP bitmap = pcdgdi::CreateDIBSectionToOverwrite(screen, &info, pcdgdi::DIB_RGB_COLORS,
+                                                         &bits, nullptr, 0);
     if (bitmap != nullptr) {
         HGDIOBJ kept = pcdgdi::SelectObject(memory, bitmap);
         CDC target;

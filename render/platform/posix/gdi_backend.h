@@ -136,6 +136,11 @@ BOOL DeleteDC(HDC dc);
 // whose byte count exceeds 2^32 - 1 or cannot be allocated. bits may be null.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
+// The same for a caller that writes every pixel before anything reads one:
+// the pixels start as they come (only the padding at the end of each row
+// is zeroed), which spares clearing a bitmap that is painted all over.
+HBITMAP CreateDIBSectionToOverwrite(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                    HANDLE section, DWORD offset);
 
 // --- Pens and brushes --------------------------------------------------------
 // Only PS_SOLID pens; a width of 1 or less means one pixel; a wider pen draws

@@ -407,8 +407,12 @@ BOOL DeleteDC(HDC handle) {
 
 // --- Bitmaps -------------------------------------------------------------------
 
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                         DWORD) {
+namespace {
+
+// CreateDIBSection and CreateDIBSectionToOverwrite: the pixels zeroed, or
+// only the padding at the end of each row.
+HBITMAP NewDibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                      bool zeroed) {
     if (bits) *bits = nullptr;
     if (dc && !LiveDc(dc)) return nullptr;
     if (!info || usage != DIB_RGB_COLORS || section) return nullptr;
@@ -425,8 +429,13 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     const std::uint64_t bytes = stride * height;  // < 2^33 * 2^31: no overflow in 64 bits
     if (bytes > 0xFFFFFFFFull || bytes > std::uint64_t(SIZE_MAX)) return nullptr;
 
-    void* pixels = std::calloc(std::size_t(bytes), 1);
+    void* pixels = zeroed ? std::calloc(std::size_t(bytes), 1) : std::malloc(std::size_t(bytes));
     if (!pixels) return nullptr;
+    if (!zeroed && stride != width * 2) {
+        unsigned char* row = static_cast<unsigned char*>(pixels);
+        for (std::uint64_t y = 0; y < height; ++y, row += stride)
+            std::memset(row + width * 2, 0, std::size_t(stride - width * 2));
+    }
     BitmapData* data = static_cast<BitmapData*>(std::malloc(sizeof(BitmapData)));
     GdiObject* object = data ? AcquireObject() : nullptr;
     if (!object) {
@@ -445,6 +454,18 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     *object = GdiObject{kTagBitmap, false, 0, 1, 0, data, nullptr};
     if (bits) *bits = pixels;
     return object;
+}
+
+}  // namespace
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD) {
+    return NewDibSection(dc, info, usage, bits, section, true);
+}
+
+HBITMAP CreateDIBSectionToOverwrite(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                    HANDLE section, DWORD) {
+    return NewDibSection(dc, info, usage, bits, section, false);
 }
 
 // --- Pens and brushes ------------------------------------------------------------

@@ -131,6 +131,11 @@ using ::CreateDCA;
 using ::CreateCompatibleDC;
 using ::DeleteDC;
 using ::CreateDIBSection;
+// GDI's pixels come zeroed from the system at no cost to us: the same call.
+inline HBITMAP CreateDIBSectionToOverwrite(HDC dc, const BITMAPINFO* info, UINT usage,
+                                           void** bits, HANDLE section, DWORD offset) {
+    return ::CreateDIBSection(dc, info, usage, bits, section, offset);
+}
 using ::CreatePen;
 using ::CreateSolidBrush;
 using ::SelectObject;
