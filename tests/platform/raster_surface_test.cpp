@@ -82,11 +82,12 @@ void DrawOnDevice(HDC dc, const Rect& r) {
     DeleteObject(brush);
 }
 
-void DrawOnSurface(CRasterSurface& surface, const Rect& r) {
-    CRasterSurface::CPen pen(PS_SOLID, r.penWidth, r.pen);
-    CRasterSurface::CBrush brush(r.brush);
-    CRasterSurface::CPen* keptPen = surface.SelectObject(&pen);
-    CRasterSurface::CBrush* keptBrush = surface.SelectObject(&brush);
+template <class Surface>
+void DrawOnSurface(Surface& surface, const Rect& r) {
+    typename Surface::CPen pen(PS_SOLID, r.penWidth, r.pen);
+    typename Surface::CBrush brush(r.brush);
+    typename Surface::CPen* keptPen = surface.SelectObject(&pen);
+    typename Surface::CBrush* keptBrush = surface.SelectObject(&brush);
     surface.Rectangle(r.left, r.top, r.right, r.bottom);
     surface.SelectObject(keptPen);
     surface.SelectObject(keptBrush);
@@ -129,6 +130,25 @@ void ExpectSameAsDevice(int width, int height, int mode, const std::vector<Rect>
     }
     const std::string diff = FirstDifference(device.Bytes(), copy.Bytes(), width, height);
     EXPECT_EQ(diff, "");
+}
+
+// The same on the interior surface, for rectangles inside the bitmap.
+void ExpectInteriorSameAsDevice(int width, int height, int mode, const std::vector<Rect>& rects) {
+    DeviceBitmap device(width, height);
+    DeviceBitmap copy(width, height);
+    ASSERT_TRUE(device.ok() && copy.ok());
+    SetROP2(device.dc(), mode);
+    for (const Rect& r : rects) DrawOnDevice(device.dc(), r);
+
+    CInteriorSurface::Band band;
+    {
+        CInteriorSurface surface(band);
+        ASSERT_TRUE(surface.AttachDib(copy.bits(), width, height));
+        surface.SetROP2(mode);
+        for (const Rect& r : rects) DrawOnSurface(surface, r);
+        EXPECT_EQ(surface.GetROP2(), mode);
+    }
+    EXPECT_EQ(FirstDifference(device.Bytes(), copy.Bytes(), width, height), "");
 }
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -272,6 +292,54 @@ TEST(RasterSurface, BatchedRectanglesAreDrawnBeforeWhatFollows) {
         DrawOnSurface(surface, wider);
     }
     EXPECT_EQ(FirstDifference(wideDevice.Bytes(), wideCopy.Bytes(), wide, 8), "");
+}
+
+// The interior surface skips clipping, not drawing: modules, runs that the
+// band takes or has to give up (a gap, other rows, an overlap, two
+// colours), wide pens and a rectangle over batched pixels, in every mode,
+// bottom-up and top-down, up to the bitmap's edges.
+TEST(InteriorSurface, RectanglesInsideTheBitmapMatchTheDevice) {
+    std::vector<Rect> rects = Modules(5, 16, 0, 0, 12, kBlack, kWhite);
+    const std::vector<Rect> small = Modules(2, 6, 61, 40, 9, RGB(0x12, 0xA0, 0xF7), kWhite);
+    rects.insert(rects.end(), small.begin(), small.end());
+    const std::vector<Rect> others = {
+        {3, 2, 30, 12, kWhite, kWhite, 1},                     // overlaps the batched run
+        {65, 0, 70, 16, kBlack, kBlack, 1},                    // a gap after the run
+        {70, 0, 75, 16, kWhite, kBlack, 1},                    // continues, two colours
+        {75, 0, 79, 15, kWhite, kWhite, 1},                    // continues, other rows
+        {20, 33, 41, 45, RGB(0xF0, 0, 0), RGB(0, 0, 0xF0), 3},  // wide pen
+        {0, 3, 79, 9, RGB(0xF8, 0x08, 0x80), RGB(0xF8, 0x08, 0x80), 1},  // over the run
+        {78, 50, 79, 52, kBlack, kBlack, 1},                   // at the far edges
+    };
+    rects.insert(rects.end(), others.begin(), others.end());
+    for (int mode = R2_BLACK; mode <= R2_WHITE; ++mode) {
+        for (const int height : {52, -52}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", height " + std::to_string(height));
+            ExpectInteriorSameAsDevice(79, height, mode, rects);
+        }
+    }
+}
+
+TEST(InteriorSurface, TakesOnlyBitmapsItsBandSpans) {
+    std::vector<unsigned char> pixels(2 * (CInteriorSurface::kBandPixels + 2), 0);
+    CInteriorSurface::Band band;
+    CInteriorSurface surface(band);
+    EXPECT_FALSE(surface.AttachDib(nullptr, 4, 1));
+    EXPECT_FALSE(surface.AttachDib(pixels.data(), CInteriorSurface::kBandPixels + 1, 1));
+    EXPECT_TRUE(surface.AttachDib(pixels.data(), CInteriorSurface::kBandPixels, 1));
+    CInteriorSurface::CPen pen(PS_SOLID, 1, kWhite);
+    CInteriorSurface::CBrush brush(kWhite);
+    surface.SelectObject(&pen);
+    surface.SelectObject(&brush);
+    // Two rectangles as one run across the whole width, final after Flush.
+    surface.Rectangle(0, 0, 3, 1);
+    surface.Rectangle(3, 0, CInteriorSurface::kBandPixels, 1);
+    surface.Flush();
+    std::uint16_t first, last;
+    std::memcpy(&first, pixels.data(), 2);
+    std::memcpy(&last, pixels.data() + 2 * (CInteriorSurface::kBandPixels - 1), 2);
+    EXPECT_EQ(first, 0x7FFF);
+    EXPECT_EQ(last, 0x7FFF);
 }
 
 TEST(RasterSurface, OperationsAndTheirResults) {
