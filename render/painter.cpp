@@ -114,22 +114,39 @@ void PaintModuleOn(Surface& surface, int left, int top, int width, int height, C
 }
 
 // Draw's loop, on either kind of surface. Internal to this file, so that each
-// instantiation is inlined where it is used once.
-template <class Surface>
-void DrawModules(const Modules m, Surface& surface) {
+// instantiation is inlined where it is used once. A kWidth other than 0 is
+// m.width known to the compiler, which then writes each module's row with
+// stores of that size.
+template <int kWidth = 0, class Surface>
+void DrawModules(Modules m, Surface& surface) {
+    if (kWidth != 0) m.width = kWidth;
     // Each matrix row starts on a byte boundary: ceil(columns / 8) bytes,
-    // the padding bits of the last one skipped. A module's bit is read
-    // from its column (IsModuleDark's arithmetic): nothing carried from
-    // one module to the next but x.
+    // the most significant bit first (IsModuleDark's order), the padding
+    // bits of the last one skipped. A whole byte is eight modules in a row,
+    // unrolled, each testing its own bit of the byte.
     const int rowBytes = (m.columns + 7) / 8;
     const unsigned char* rowStart = m.matrix;
     int y = m.originY;
     for (int row = 0; row < m.rows; ++row, rowStart += rowBytes) {
+        const unsigned char* next = rowStart;
         int x = m.originX;
-        for (int column = 0; column < m.columns; ++column) {
-            const bool dark = (rowStart[column >> 3] >> (7 - (column & 7)) & 1) != 0;
-            PaintModuleOn(surface, x, y, m.width, m.height, dark ? m.bar : m.space);
-            x += m.width;
+        int column = 0;
+        for (; column + 8 <= m.columns; column += 8) {
+            const unsigned bits = *next++;
+#pragma GCC unroll 8
+            for (int bit = 7; bit >= 0; --bit) {
+                PaintModuleOn(surface, x, y, m.width, m.height,
+                              (bits >> bit & 1) != 0 ? m.bar : m.space);
+                x += m.width;
+            }
+        }
+        if (column < m.columns) {
+            const unsigned bits = *next;
+            for (int bit = 7; column < m.columns; --bit, ++column) {
+                PaintModuleOn(surface, x, y, m.width, m.height,
+                              (bits >> bit & 1) != 0 ? m.bar : m.space);
+                x += m.width;
+            }
         }
         y += m.height;
     }
@@ -147,9 +164,6 @@ void CPdf417Painter::Draw() {
     DrawModules(ModulesOf(*this), *dc);
 }
 
-// Flattened: with the loop and every surface operation inlined, the surface
-// is a local whose address is never taken, so its state stays in registers
-// and the per-module calls reduce to the stores of each rectangle.
 namespace {
 
 // The whole drawing on one kind of raster surface, each in a function of
@@ -164,7 +178,13 @@ template <class Surface, class Storage>
     Surface surface(band);
     if (!surface.AttachDib(bits, width, height)) return false;
     surface.SetROP2(mixMode);
-    DrawModules(modules, surface);
+    // The module widths of MakePDF417 and of 600 dpi.
+    if (modules.width == 2)
+        DrawModules<2>(modules, surface);
+    else if (modules.width == 5)
+        DrawModules<5>(modules, surface);
+    else
+        DrawModules(modules, surface);
     return true;
 }
 
