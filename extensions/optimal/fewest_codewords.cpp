@@ -252,7 +252,8 @@ TextStep TextPredecessor(const std::int32_t* prev, const CharInfo& ch, int state
     return step(source, kOpByte);
 }
 
-// The forward pass. With `records` null only the cost is worked out.
+// The forward pass. Without kRecords only the cost is worked out.
+template <bool kRecords>
 Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) {
     const CharTable& chars = Chars();
     const TextAddTable& adds = TextAddsOf();
@@ -284,20 +285,20 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         const std::int32_t digitPhase = nextDigitPhase;
 
         // 900 back to text.
-        if (records) records[i].textEnter = LinkTo(kFromNone, 0);
+        if (kRecords) records[i].textEnter = LinkTo(kFromNone, 0);
         {
             const bool fromDigits = minDigits <= minBytes;
             const std::int32_t enter = (fromDigits ? minDigits : minBytes) + kModeLatch;
             if (enter < text[0]) {
                 text[0] = enter;
-                if (records) {
+                if (kRecords) {
                     records[i].textEnter = fromDigits ? LinkTo(kFromDigits, digitStart[digitPhase])
                                                       : LinkTo(kFromBytes, byteStart[bytePhase]);
                 }
             }
         }
 
-        if (records) std::copy(text, text + 8, records[i].text);
+        if (kRecords) std::copy(text, text + 8, records[i].text);
 
         // Leaving text costs the pad value when the count is odd.
         // (Which text state that is, the way back works out from the
@@ -334,7 +335,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
                 }
                 digits[c] = enter;
                 digitStart[c] = i;
-                if (records) {
+                if (kRecords) {
                     records[i].digitEntry = fromText ? LinkTo(kFromText, 0)
                                                      : LinkTo(kFromBytes, byteStart[bytePhase]);
                 }
@@ -346,7 +347,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             const std::int32_t enter = (fromText ? leaveText : minDigits) + kModeLatch;
             const std::int32_t c = phase6;
             if (enter - kCodeword * i < byteRel[c]) {
-                if (records) {
+                if (kRecords) {
                     records[i].byteEntry = fromText ? LinkTo(kFromText, 0)
                                                     : LinkTo(kFromDigits, digitStart[digitPhase]);
                 }
@@ -367,35 +368,32 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         // Alpha 1, Mixed 1, Punctuation 2; into Mixed from Alpha 1, Lower 1,
         // Punctuation 2; into Punctuation from Alpha 2, Lower 2, Mixed 1.
         const TextAdds& add = adds.byte[bytes[i]];
-        std::int32_t next[8];
         {
-            const std::int32_t* t = text;
-            std::int32_t al[2], am[2], mp[2];
-            for (int q = 0; q < 2; ++q) {
-                al[q] = std::min(t[TextState(kAlpha, q)], t[TextState(kLower, q)]);
-                am[q] = std::min(t[TextState(kAlpha, q)], t[TextState(kMixed, q)]);
-                mp[q] = std::min(t[TextState(kMixed, q)], t[TextState(kPunct, q)]);
-            }
-            std::int32_t base[4][2];
-            for (int p = 0; p < 2; ++p) {
-                const int o = p ^ 1;
-                base[kAlpha][p] = std::min(std::min(t[TextState(kAlpha, p)], t[TextState(kLower, p)] + 2 * kValue),
-                                           mp[o] + kValue);
-                base[kLower][p] = std::min(std::min(t[TextState(kLower, p)], am[o] + kValue),
-                                           t[TextState(kPunct, p)] + 2 * kValue);
-                base[kMixed][p] = std::min(std::min(t[TextState(kMixed, p)], al[o] + kValue),
-                                           t[TextState(kPunct, p)] + 2 * kValue);
-                base[kPunct][p] = std::min(std::min(t[TextState(kPunct, p)], al[p] + 2 * kValue),
-                                           t[TextState(kMixed, o)] + kValue);
-            }
+            // In locals: the old costs are all read before any new one is
+            // stored, which the compiler cannot see through the array.
+            const std::int32_t a0 = text[0], a1 = text[1], l0 = text[2], l1 = text[3];
+            const std::int32_t m0 = text[4], m1 = text[5], p0 = text[6], p1 = text[7];
+            const std::int32_t al0 = std::min(a0, l0), al1 = std::min(a1, l1);
+            const std::int32_t am0 = std::min(a0, m0), am1 = std::min(a1, m1);
+            const std::int32_t mp0 = std::min(m0, p0), mp1 = std::min(m1, p1);
+            // base[sub-mode][parity]: the cheapest cost in that sub-mode after a latch.
+            const std::int32_t ba0 = std::min(std::min(a0, l0 + 2 * kValue), mp1 + kValue);
+            const std::int32_t ba1 = std::min(std::min(a1, l1 + 2 * kValue), mp0 + kValue);
+            const std::int32_t bl0 = std::min(std::min(l0, am1 + kValue), p0 + 2 * kValue);
+            const std::int32_t bl1 = std::min(std::min(l1, am0 + kValue), p1 + 2 * kValue);
+            const std::int32_t bm0 = std::min(std::min(m0, al1 + kValue), p0 + 2 * kValue);
+            const std::int32_t bm1 = std::min(std::min(m1, al0 + kValue), p1 + 2 * kValue);
+            const std::int32_t bp0 = std::min(std::min(p0, al0 + 2 * kValue), m1 + kValue);
+            const std::int32_t bp1 = std::min(std::min(p1, al1 + 2 * kValue), m0 + kValue);
+            const std::int32_t b0[4] = {ba0, bl0, bm0, bp0};
+            const std::int32_t b1[4] = {ba1, bl1, bm1, bp1};
             for (int to = 0; to < 4; ++to) {
-                const std::int32_t odd = std::min(base[to][0] + add.odd0[to], base[to][1] + add.odd1[to]);
-                const std::int32_t even = std::min(base[to][1] + add.even1[to], base[to][0] + add.even0[to]);
-                next[TextState(to, 1)] = odd < kLive ? odd : kInf;
-                next[TextState(to, 0)] = even < kLive ? even : kInf;
+                const std::int32_t odd = std::min(b0[to] + add.odd0[to], b1[to] + add.odd1[to]);
+                const std::int32_t even = std::min(b1[to] + add.even1[to], b0[to] + add.even0[to]);
+                text[TextState(to, 1)] = odd < kLive ? odd : kInf;
+                text[TextState(to, 0)] = even < kLive ? even : kInf;
             }
         }
-        for (int t = 0; t < 8; ++t) text[t] = next[t];
 
         // In byte compaction: the sixth byte of a group is free.
         phase6 = phase6 == kByteGroup - 1 ? 0 : phase6 + 1;
@@ -519,7 +517,7 @@ void WriteDigitRun(CodewordSink* sink, const unsigned char* digits, std::int32_t
 
 std::int32_t CountFewestCodewords(const unsigned char* bytes, std::int32_t length) {
     if (length > kMaxTextLength) return length / 3;  // a lower bound; never fits
-    return RunSearch(bytes, length, nullptr).cost / kCodeword;
+    return RunSearch<false>(bytes, length, nullptr).cost / kCodeword;
 }
 
 bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, CodewordSink* sink,
@@ -553,7 +551,7 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
     Position* records = static_cast<Position*>(memory);
     TextStep* steps = reinterpret_cast<TextStep*>(records + slots);
     Run* reversed = reinterpret_cast<Run*>(steps + slots);
-    const Search search = RunSearch(bytes, length, records);
+    const Search search = RunSearch<true>(bytes, length, records);
     const CharTable& chars = Chars();
 
     // Back from the end: the runs, last first, and the text steps.
