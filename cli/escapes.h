@@ -12,4 +12,12 @@
 // sequence and its 1-based byte position in text.
 bool DecodeEscapes(const std::string& text, std::string* bytes, std::string* error);
 
+// A message for the terminal: every byte below 0x20 and 0x7F becomes \xHH
+// (lower-case hex), so that no quoted argument, path or line can move the
+// cursor, start an escape sequence or break the message's line. Everything
+// else, backslashes and bytes of 0x80 and above included, stays as it is:
+// messages quoting printable text are unchanged, UTF-8 names stay readable.
+// Applying it twice changes nothing more.
+std::string ShowControlBytes(const std::string& text);
+
 #endif

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "escapes.h"
 #include "option_values.h"
 
 namespace {
@@ -444,8 +445,10 @@ const char* FormatName(OutputFormat format) {
     return "?";
 }
 
-ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
-                         std::string* error) {
+namespace {
+
+ParseResult ParseArguments(int argc, const char* const* argv, Options* options,
+                           std::string* error) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -497,4 +500,14 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
     for (Rule rule : kRules)
         if (!rule(options, error)) return ParseResult::UsageError;
     return ParseResult::Run;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
+                         std::string* error) {
+    const ParseResult result = ParseArguments(argc, argv, options, error);
+    // The messages quote arguments, which may hold any byte.
+    if (result == ParseResult::UsageError) *error = ShowControlBytes(*error);
+    return result;
 }

@@ -3,18 +3,20 @@
 #include <unistd.h>
 
 #include "encode.h"
+#include "escapes.h"
 #include "exit_status.h"
 #include "options.h"
 #include "output.h"
 #include "run.h"
 
 void Report::Error(int exitStatus, const std::string& where, const std::string& text) {
-    messages.push_back({false, "pellicorde: " + where + text + "\n"});
+    // Messages quote paths and input lines, which may hold any byte.
+    messages.push_back({false, "pellicorde: " + ShowControlBytes(where + text) + "\n"});
     if (exitStatus > status) status = exitStatus;
 }
 
 void Report::Warning(const std::string& where, const std::string& text) {
-    messages.push_back({false, "pellicorde: warning: " + where + text + "\n"});
+    messages.push_back({false, "pellicorde: warning: " + ShowControlBytes(where + text) + "\n"});
 }
 
 namespace {
@@ -108,7 +110,7 @@ int Emit(const Report& report) {
     }
     std::string error;
     if (!report.out.empty() && !WriteStdout(report.out, &error)) {
-        std::string line = "pellicorde: " + error + "\n";
+        std::string line = "pellicorde: " + ShowControlBytes(error) + "\n";
         WriteAll(STDERR_FILENO, line.data(), line.size());
         status = kExitFailed;
     }

@@ -17,6 +17,15 @@ namespace pcdfuzz {
 
 namespace {
 
+// One line a terminal shows as it is: no byte below 0x20, no 0x7F.
+bool NoControlByte(const std::string& message) {
+    for (char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) return false;
+    }
+    return true;
+}
+
 constexpr std::size_t kMaxArguments = 64;
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
@@ -93,26 +102,11 @@ void CheckCliOptions(const std::uint8_t* data, std::size_t size) {
             PCD_REQUIRE(std::strncmp(VersionText(), "pellicorde ", 11) == 0,
                         std::string("version text '") + VersionText() + "'");
             return;
-        case ParseResult::UsageError: {
-            // The arguments as a message may quote them: whole, either side of
-            // "=", after "-x".
-            std::vector<std::string> quoted;
-            for (const std::string& a : arguments) {
-                quoted.push_back(a);
-                const std::size_t equals = a.find('=');
-                if (equals != std::string::npos) {
-                    quoted.push_back(a.substr(0, equals));
-                    quoted.push_back(a.substr(equals + 1));
-                }
-                if (a.size() > 2) quoted.push_back(a.substr(2));
-                // An unknown letter of a cluster of short options, as "-x".
-                if (a.size() > 1 && a[0] == '-' && a[1] != '-')
-                    for (std::size_t i = 1; i < a.size(); ++i) quoted.push_back(std::string("-") + a[i]);
-            }
-            PCD_REQUIRE(!error.empty() && OneLineApartFrom(error, quoted),
-                        "a usage error's message is not one line: " + error);
+        case ParseResult::UsageError:
+            // The arguments it quotes included.
+            PCD_REQUIRE(!error.empty() && NoControlByte(error),
+                        "a usage error's message is not one plain line: " + error);
             return;
-        }
         case ParseResult::Run:
             break;
         default:

@@ -75,6 +75,34 @@ TEST(Errors, EveryStatusHasItsMessage) {
     }
 }
 
+// A message stays one line without control bytes whatever the caller's
+// strings hold: those it quotes show such bytes as \xHH.
+TEST(Errors, QuotedMacroIdShowsControlBytesAsHex) {
+    const struct {
+        const char* name;
+        const char* id;
+        const char* message;
+    } cases[] = {
+        {"escape sequence", "12\x1b[2J", "macro_id \"12\\x1b[2J\" has a character other than a digit at offset 2"},
+        {"CR LF", "1\r\n", "macro_id \"1\\x0d\\x0a\" has a character other than a digit at offset 1"},
+        {"DEL and a title sequence", "\x7f\x1b]0;t\a",
+         "macro_id \"\\x7f\\x1b]0;t\\x07\" has a character other than a digit at offset 0"},
+        // A C string ends at its zero byte: what follows is neither read nor quoted.
+        {"zero byte", "12\0\n345", "macro_id \"12\" has 2 digits; it needs 3, 6, ... up to 30"},
+        {"a backslash as it is", "1\\x41", "macro_id \"1\\x41\" has a character other than a digit at offset 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pcd_options options;
+        pcd_options_init(&options);
+        options.macro = 1;
+        options.macro_id = c.id;
+        capi_test::Result result = capi_test::Encode("A", options);
+        EXPECT_EQ(result->status, PCD_ERR_OPTION);
+        EXPECT_STREQ(result->message, c.message);
+    }
+}
+
 // Until the variants and the fewest-codeword encoding are part of the
 // library, asking for them is refused by name.
 TEST(Errors, OptionsNotInThisBuild) {

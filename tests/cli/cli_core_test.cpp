@@ -111,6 +111,26 @@ TEST(DecodeEscapes, BadSequencesNameTheirPosition) {
     }
 }
 
+// Arguments cannot hold a zero byte, but paths and lines quoted by the run
+// can come from elsewhere.
+TEST(ShowControlBytes, EveryControlByteAndOnlyThoseBecomeHex) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x1b[31mred\r\n", "\\x1b[31mred\\x0d\\x0a"},
+        {"\x1f\x7f", "\\x1f\\x7f"},
+        {"tab\there", "tab\\x09here"},
+        {" ~\\x41 \xc3\xa9 \x80\xff", " ~\\x41 \xc3\xa9 \x80\xff"},  // as it is
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShowControlBytes(c.text), c.shown) << c.shown;
+        EXPECT_EQ(ShowControlBytes(c.shown), c.shown) << c.shown;  // nothing more the second time
+    }
+}
+
 TEST(BatchOutputName, RunsOfTildesBecomeThePaddedLineNumber) {
     struct Case {
         const char* pattern;
