@@ -62,7 +62,8 @@ bool WriteStdout(const std::string& content, std::string* error) {
     return false;
 }
 
-bool WriteOutputFile(const std::string& target, const std::string& content, std::string* error) {
+bool WriteOutputFile(const std::string& target, const std::string& content, std::string* error,
+                     pcdfile::CleanedDirectories* cleaned) {
     // A FIFO, device or socket, also behind /dev/stdout's link to a pipe
     // (whose "pipe:[N]" is no path to follow by name), is opened as given.
     struct stat info;
@@ -100,7 +101,7 @@ bool WriteOutputFile(const std::string& target, const std::string& content, std:
         *error = Explain(target, failure);
         return false;
     }
-    failure = file.Commit();
+    failure = file.Commit(cleaned);
     if (failure != 0) {
         *error = Explain(target, failure);
         return false;

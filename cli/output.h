@@ -12,8 +12,15 @@
 
 #include <string>
 
-// Writes content as the whole of target. False with *error set.
-bool WriteOutputFile(const std::string& target, const std::string& content, std::string* error);
+namespace pcdfile {
+class CleanedDirectories;
+}
+
+// Writes content as the whole of target. False with *error set. A run that
+// writes many files passes one `cleaned` to all, so that the stale
+// temporaries of each directory are looked for once.
+bool WriteOutputFile(const std::string& target, const std::string& content, std::string* error,
+                     pcdfile::CleanedDirectories* cleaned = nullptr);
 
 // Writes all of content to file descriptor fd; false with errno set.
 bool WriteAll(int fd, const char* data, std::size_t size);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "atomic_file.h"
 #include "calibration.h"
 #include "encode.h"
 #include "escapes.h"
@@ -70,11 +71,14 @@ int RunSingle(const Options& options) {
     DrawStyle style;
     if (!StyleFor(options, &style, &error)) return Fail(kExitFailed, error);
     Report report;
-    MakeSymbol(input.bytes, options, style, Target(options), "", &report);
+    // The symbols of one Macro PDF417 sequence go into one directory.
+    pcdfile::CleanedDirectories cleaned;
+    MakeSymbol(input.bytes, options, style, Target(options), "", &cleaned, &report);
     return Emit(report);
 }
 
 void MakeLine(const BatchLine& line, const Options& options, const DrawStyle& style,
+              pcdfile::CleanedDirectories* cleaned,
               Report* report) {
     std::string where = "line " + std::to_string(line.number) + ": ";
     if (line.overLimit) {
@@ -101,7 +105,7 @@ void MakeLine(const BatchLine& line, const Options& options, const DrawStyle& st
     }
     std::string target = Target(options);
     if (!target.empty()) target = BatchOutputName(target, line.number);
-    MakeSymbol(*bytes, options, style, target, where, report);
+    MakeSymbol(*bytes, options, style, target, where, cleaned, report);
 }
 
 unsigned Workers(const Options& options) {
@@ -112,12 +116,13 @@ unsigned Workers(const Options& options) {
 
 // Makes every line on up to `workers` threads; reports stay in line order.
 void MakeLines(const std::vector<BatchLine>& lines, const Options& options,
-               const DrawStyle& style, unsigned workers, std::vector<Report>* reports) {
+               const DrawStyle& style, unsigned workers, pcdfile::CleanedDirectories* cleaned,
+               std::vector<Report>* reports) {
     reports->assign(lines.size(), Report());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < lines.size(); i = next++)
-            MakeLine(lines[i], options, style, &(*reports)[i]);
+            MakeLine(lines[i], options, style, cleaned, &(*reports)[i]);
     };
     std::size_t useful = (lines.size() + kLinesPerThread - 1) / kLinesPerThread;
     if (workers > useful) workers = static_cast<unsigned>(useful);
@@ -145,12 +150,15 @@ int RunBatch(const Options& options) {
     int status = kExitOk;
     std::vector<BatchLine> lines;
     std::vector<Report> reports;
+    // Every line's file goes into the same few directories: each is cleaned
+    // of stale temporaries once, not once per file.
+    pcdfile::CleanedDirectories cleaned;
     for (bool more = true; more;) {
         lines.clear();
         BatchLine line;
         while (lines.size() < kBatchChunk && (more = reader.Next(&line, &error)))
             lines.push_back(line);
-        MakeLines(lines, options, style, workers, &reports);
+        MakeLines(lines, options, style, workers, &cleaned, &reports);
         for (const Report& report : reports) {
             int shown = Emit(report);
             if (shown > status) status = shown;

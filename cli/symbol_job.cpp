@@ -65,7 +65,8 @@ bool SeveralOutputsFit(const Options& options, const std::string& target, std::s
 }  // namespace
 
 void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyle& style,
-                const std::string& target, const std::string& where, Report* report) {
+                const std::string& target, const std::string& where,
+                pcdfile::CleanedDirectories* cleaned, Report* report) {
     Encoding encoding;
     int failure = kExitFailed;
     std::string error;
@@ -95,7 +96,7 @@ void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyl
         if (target.empty()) {
             report->out += content;
         } else if (!WriteOutputFile(options.macro ? BatchOutputName(target, i + 1) : target,
-                                    content, &error)) {
+                                    content, &error, cleaned)) {
             report->Error(kExitFailed, symbolWhere, error);
             return;
         }

@@ -25,11 +25,17 @@ struct Report {
     void Warning(const std::string& where, const std::string& text);
 };
 
+namespace pcdfile {
+class CleanedDirectories;
+}
+
 // Encodes bytes (1 to kMaxInputLength of them) and writes the format of
 // options to target, or into report->out when target is "" (standard
-// output). `where` prefixes every message ("" or "line N: ").
+// output). `where` prefixes every message ("" or "line N: "). `cleaned` is
+// shared by every symbol of one run (see WriteOutputFile).
 void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyle& style,
-                const std::string& target, const std::string& where, Report* report);
+                const std::string& target, const std::string& where,
+                pcdfile::CleanedDirectories* cleaned, Report* report);
 
 // Shows a report: messages on standard error, then the output on standard
 // output. Returns its status, or 3 when a trace line or the output could not

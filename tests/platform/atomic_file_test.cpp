@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -83,14 +85,15 @@ protected:
 
     // Replaces `path` with `contents` through Open; the errno value or 0.
     int Replace(const fs::path& path, const std::string& contents,
-                AtomicFile::Naming naming = AtomicFile::Naming::kUnnamedWherePossible) {
+                AtomicFile::Naming naming = AtomicFile::Naming::kUnnamedWherePossible,
+                pcdfile::CleanedDirectories* cleaned = nullptr) {
         AtomicFile file;
         AtomicFile::Opened opened;
         const int error = file.Open(path.c_str(), &opened, naming);
         if (error != 0) return error;
         if (opened != AtomicFile::Opened::kTemporary) return -1;
         if (!WriteAll(file.fd(), contents)) return -2;
-        return file.Commit();
+        return file.Commit(cleaned);
     }
 
     fs::path dir_;
@@ -370,6 +373,56 @@ TEST_F(AtomicFileTest, ASuccessfulWriteRemovesOnlyStaleTemporaries) {
     EXPECT_FALSE(fs::exists(dir_ / TemporaryName(host, long(sleeper), 0)));
     EXPECT_FALSE(fs::exists(dir_ / TemporaryName(host, dead, 0)));
     EXPECT_TRUE(fs::exists(dir_ / TemporaryName(host ^ 1, dead, 0)));
+}
+
+// A run of many writes sharing one CleanedDirectories removes the stale
+// temporaries of each directory with its first write and does not look
+// again; a write without one always looks.
+TEST_F(AtomicFileTest, ABatchCleansEachDirectoryOnce) {
+    const std::uint32_t host = pcdfile::HostHash();
+    const long dead = DeadPid();
+    fs::create_directory(dir_ / "a");
+    fs::create_directory(dir_ / "b");
+    fs::create_directory_symlink("a", dir_ / "alias");
+    const std::string first = TemporaryName(host, dead, 1), later = TemporaryName(host, dead, 2);
+    Spit(dir_ / "a" / first, "leftover");
+    Spit(dir_ / "b" / first, "leftover");
+
+    pcdfile::CleanedDirectories cleaned;
+    const auto naming = AtomicFile::Naming::kUnnamedWherePossible;
+    ASSERT_EQ(Replace(dir_ / "a" / "0.png", "x", naming, &cleaned), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "a" / first));
+    EXPECT_TRUE(fs::exists(dir_ / "b" / first));
+
+    // Left after the directory's cleaning: the batch does not see it, by
+    // any path to the directory.
+    Spit(dir_ / "a" / later, "leftover");
+    for (int i = 1; i <= 50; ++i)
+        ASSERT_EQ(Replace(dir_ / "a" / (std::to_string(i) + ".png"), "x", naming, &cleaned), 0);
+    ASSERT_EQ(Replace(dir_ / "alias" / "51.png", "x", AtomicFile::Naming::kNamed, &cleaned), 0);
+    EXPECT_TRUE(fs::exists(dir_ / "a" / later));
+
+    ASSERT_EQ(Replace(dir_ / "b" / "0.png", "x", naming, &cleaned), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "b" / first));
+
+    ASSERT_EQ(Replace(dir_ / "a" / "single.png", "x"), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "a" / later));
+}
+
+TEST_F(AtomicFileTest, ADirectoryIsFirstVisitedOnceAmongThreads) {
+    pcdfile::CleanedDirectories cleaned;
+    const int dirfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirfd, 0);
+    std::atomic<int> firsts{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i)
+                if (cleaned.FirstVisit(dirfd)) ++firsts;
+        });
+    for (std::thread& thread : threads) thread.join();
+    ::close(dirfd);
+    EXPECT_EQ(firsts.load(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -159,6 +160,20 @@ int RemoveStaleTemporaries(int dirfd) {
     return removed;
 }
 
+bool CleanedDirectories::FirstVisit(int dirfd) {
+    struct stat info;
+    if (::fstat(dirfd, &info) != 0) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Directory& d : seen_)
+        if (d.device == info.st_dev && d.inode == info.st_ino) return false;
+    try {
+        seen_.push_back({info.st_dev, info.st_ino});
+    } catch (const std::bad_alloc&) {
+        // Unremembered, the directory is only scanned again.
+    }
+    return true;
+}
+
 AtomicFile::~AtomicFile() { Discard(); }
 
 void AtomicFile::Discard() {
@@ -272,7 +287,7 @@ int AtomicFile::LinkUnnamed(char* name) {
     return EEXIST;
 }
 
-int AtomicFile::Commit() {
+int AtomicFile::Commit(CleanedDirectories* cleaned) {
     if (fd_ < 0) return EBADF;
     int error = ::fsync(fd_) == 0 ? 0 : errno;
     if (error == 0 && unnamed_) {
@@ -290,7 +305,7 @@ int AtomicFile::Commit() {
     }
     temporary_[0] = '\0';
     ::fsync(dirfd_);  // the rename itself; the data is already safe
-    RemoveStaleTemporaries(dirfd_);
+    if (!cleaned || cleaned->FirstVisit(dirfd_)) RemoveStaleTemporaries(dirfd_);
     Discard();  // closes an owned directory
     return 0;
 }

@@ -8,10 +8,11 @@
 // names of one fixed pattern, ".pcd-<host hash>-<pid>-<n>.tmp", whatever the
 // target's name, so any legal target name works and a later write can tell
 // which leftovers belong to a process of this host that has died: each
-// successful Commit removes those beside its target.
+// successful Commit removes those beside its target (once per directory for
+// a writer of many files that passes a CleanedDirectories).
 //
 // No heap allocation except for the directory scan after a commit (skipped
-// when that fails), no exceptions. Objects are not shared between threads;
+// when that fails) and a CleanedDirectories' list, no exceptions. Objects are not shared between threads;
 // separate objects may be used from any threads at once.
 #ifndef PELLICORDE_PLATFORM_POSIX_ATOMIC_FILE_H
 #define PELLICORDE_PLATFORM_POSIX_ATOMIC_FILE_H
@@ -22,6 +23,8 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace pcdfile {
 
@@ -57,6 +60,26 @@ bool ParseTemporaryName(const char* name, std::uint32_t* hostHash, long* pid);
 // names, another host's temporaries, or those of a live process (this one
 // included). Returns how many were removed.
 int RemoveStaleTemporaries(int dirfd);
+
+// The directories whose stale temporaries one run of many writes (the tool's
+// batch mode) has already removed, so that each is scanned once rather than
+// once per file written into it. Safe to share between threads. Without one,
+// every Commit scans, as a single write must.
+class CleanedDirectories {
+public:
+    // True the first time it sees the directory open on `dirfd` (by device
+    // and inode; also when fstat fails): the caller then removes what is
+    // stale in it.
+    bool FirstVisit(int dirfd);
+
+private:
+    struct Directory {
+        dev_t device;
+        ino_t inode;
+    };
+    std::mutex mutex_;
+    std::vector<Directory> seen_;
+};
 
 // One replacement of one file.
 class AtomicFile {
@@ -106,9 +129,10 @@ public:
     bool unnamed() const { return unnamed_; }
 
     // Syncs the new file, puts it in place of the target and removes stale
-    // temporaries beside it. Closes fd(). Returns 0, or an errno value; after
-    // a failure the target is as it was and nothing new is left behind.
-    int Commit();
+    // temporaries beside it, unless `cleaned` says that was done already in
+    // this run. Closes fd(). Returns 0, or an errno value; after a failure
+    // the target is as it was and nothing new is left behind.
+    int Commit(CleanedDirectories* cleaned = nullptr);
 
     // Closes and removes the new file; the target stays as it was.
     void Discard();
