@@ -201,7 +201,7 @@ bool ApplyVersion(const Given&, Options* options, std::string*) {
     return true;
 }
 
-struct OptionSpec {
+struct OptionRow {
     const char* longName;
     char shortName;  // 0: long form only
     bool takesValue;
@@ -210,7 +210,7 @@ struct OptionSpec {
 
 // Adding an option: a field in Options, an Apply function, a row here, a
 // line in UsageText and, when it combines with others, a rule in kRules.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"input", 'i', true, ApplyInput},
     {"output", 'o', true, ApplyOutput},
     {"format", 'f', true, ApplyFormat},
@@ -241,15 +241,15 @@ constexpr OptionSpec kOptions[] = {
     {"version", 0, false, ApplyVersion},
 };
 
-const OptionSpec* FindLong(const std::string& name) {
-    for (const OptionSpec& spec : kOptions)
-        if (name == spec.longName) return &spec;
+const OptionRow* FindLong(const std::string& name) {
+    for (const OptionRow& row : kOptions)
+        if (name == row.longName) return &row;
     return nullptr;
 }
 
-const OptionSpec* FindShort(char name) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const OptionRow* FindShort(char name) {
+    for (const OptionRow& row : kOptions)
+        if (row.shortName != 0 && row.shortName == name) return &row;
     return nullptr;
 }
 
@@ -404,30 +404,30 @@ constexpr Rule kRules[] = {
 };
 
 // Reads one option and its value from argv; advances *i past a separate value.
-bool ReadLong(int argc, const char* const* argv, int* i, const OptionSpec** found, Given* given,
+bool ReadLong(int argc, const char* const* argv, int* i, const OptionRow** found, Given* given,
               std::string* error) {
     std::string arg = argv[*i];
     std::size_t equals = arg.find('=');
     given->spelled = arg.substr(0, equals);
-    const OptionSpec* spec = FindLong(given->spelled.substr(2));
-    if (spec == nullptr) {
+    const OptionRow* row = FindLong(given->spelled.substr(2));
+    if (row == nullptr) {
         *error = "unknown option '" + given->spelled + "'";
         return false;
     }
     if (equals != std::string::npos) {
-        if (!spec->takesValue) {
+        if (!row->takesValue) {
             *error = given->spelled + " takes no value";
             return false;
         }
         given->value = arg.substr(equals + 1);
-    } else if (spec->takesValue) {
+    } else if (row->takesValue) {
         if (*i + 1 >= argc) {
             *error = given->spelled + " needs a value";
             return false;
         }
         given->value = argv[++*i];
     }
-    *found = spec;
+    *found = row;
     return true;
 }
 
@@ -466,9 +466,9 @@ ParseResult ParseArguments(int argc, const char* const* argv, Options* options,
             continue;
         }
         if (arg[1] == '-') {
-            const OptionSpec* spec = nullptr;
+            const OptionRow* row = nullptr;
             Given given;
-            if (!ReadLong(argc, argv, &i, &spec, &given, error) || !spec->apply(given, options, error))
+            if (!ReadLong(argc, argv, &i, &row, &given, error) || !row->apply(given, options, error))
                 return ParseResult::UsageError;
             continue;
         }
@@ -476,12 +476,12 @@ ParseResult ParseArguments(int argc, const char* const* argv, Options* options,
         for (std::size_t k = 1; k < arg.size(); ++k) {
             Given given;
             given.spelled = std::string("-") + arg[k];
-            const OptionSpec* spec = FindShort(arg[k]);
-            if (spec == nullptr) {
+            const OptionRow* row = FindShort(arg[k]);
+            if (row == nullptr) {
                 *error = "unknown option '" + given.spelled + "'";
                 return ParseResult::UsageError;
             }
-            if (spec->takesValue) {
+            if (row->takesValue) {
                 if (k + 1 < arg.size()) {
                     given.value = arg.substr(k + 1);
                 } else if (i + 1 < argc) {
@@ -492,7 +492,7 @@ ParseResult ParseArguments(int argc, const char* const* argv, Options* options,
                 }
                 k = arg.size();
             }
-            if (!spec->apply(given, options, error)) return ParseResult::UsageError;
+            if (!row->apply(given, options, error)) return ParseResult::UsageError;
         }
     }
     if (options->showHelp) return ParseResult::Help;

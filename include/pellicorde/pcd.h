@@ -236,7 +236,9 @@ typedef struct pcd_result {
     pcd_status status;
     /* One line without a newline, naming the value and the limit, e.g.
      * "input of 1200 bytes needs 1021 data codewords; a symbol holds 926".
-     * "" on success. Never null. */
+     * Caller text it quotes (a macro_id, say) shows its bytes below 0x20
+     * and 0x7F as \xHH, so the message holds no control byte. "" on
+     * success. Never null. */
     const char* message;
     /* PCD_OK: 1 symbol, or under macro the sequence in order; else 0 and
      * symbols is NULL. */
