@@ -145,19 +145,6 @@ void RemoveTree(const std::string& path) {
     }
 }
 
-bool OneLineApartFrom(const std::string& message, std::vector<std::string> quoted) {
-    // Longest first, so that a string inside another goes with it.
-    std::sort(quoted.begin(), quoted.end(),
-              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    std::string rest = message;
-    for (const std::string& q : quoted) {
-        if (q.empty()) continue;
-        for (std::size_t at = rest.find(q); at != std::string::npos; at = rest.find(q, at))
-            rest.erase(at, q.size());
-    }
-    return rest.find_first_of("\r\n") == std::string::npos;
-}
-
 void SilenceStandardOutput() {
     std::fflush(stdout);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);

@@ -58,11 +58,6 @@ std::string DirectoryListing(const std::string& path);
 // Removes a file or a directory tree; missing paths are fine.
 void RemoveTree(const std::string& path);
 
-// Whether `message` is one line once every occurrence of the caller's own
-// strings in `quoted` is taken out: messages may quote what they were given,
-// line breaks and all, but add none of their own.
-bool OneLineApartFrom(const std::string& message, std::vector<std::string> quoted);
-
 // Sends standard output to /dev/null: every encoding from text prints its
 // segment trace there, which would drown the fuzzer's own report.
 void SilenceStandardOutput();
