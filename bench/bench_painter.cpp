@@ -60,6 +60,22 @@ private:
 int Width(const Case& c) { return kPrintModuleWidth * c.shape.moduleColumns; }
 int Height(const Case& c) { return kPrintModuleHeight * c.shape.rows; }
 
+// The case's symbol in the painter at the 600-dpi module size; false, with
+// the benchmark marked skipped, when it does not encode.
+bool EncodeForPrint(benchmark::State& state, const Case& c, CPdf417Painter* painter) {
+    InitSymbol(&painter->symbol);
+    ApplyWishes(&painter->symbol, c.workload);
+    EncodeSymbol(&painter->symbol);
+    if (painter->symbol.status != SYM_OK) {
+        state.SkipWithError(
+            ("EncodeSymbol gives status " + std::to_string(painter->symbol.status)).c_str());
+        return false;
+    }
+    painter->moduleWidth = kPrintModuleWidth;
+    painter->moduleHeight = kPrintModuleHeight;
+    return true;
+}
+
 void DrawLoop(benchmark::State& state, const Case& c) {
     PaintTarget target(Width(c), Height(c));
     if (target.dc() == nullptr) {
@@ -67,16 +83,7 @@ void DrawLoop(benchmark::State& state, const Case& c) {
         return;
     }
     CPdf417Painter painter;
-    InitSymbol(&painter.symbol);
-    ApplyWishes(&painter.symbol, c.workload);
-    EncodeSymbol(&painter.symbol);
-    if (painter.symbol.status != SYM_OK) {
-        state.SkipWithError(
-            ("EncodeSymbol gives status " + std::to_string(painter.symbol.status)).c_str());
-        return;
-    }
-    painter.moduleWidth = kPrintModuleWidth;
-    painter.moduleHeight = kPrintModuleHeight;
+    if (!EncodeForPrint(state, c, &painter)) return;
     painter.dc = target.dc();
     const std::uint64_t before = AllocationCount();
     for (auto _ : state) {
@@ -99,16 +106,7 @@ void DeviceLoop(benchmark::State& state, const Case& c) {
         return;
     }
     CPdf417Painter painter;
-    InitSymbol(&painter.symbol);
-    ApplyWishes(&painter.symbol, c.workload);
-    EncodeSymbol(&painter.symbol);
-    if (painter.symbol.status != SYM_OK) {
-        state.SkipWithError(
-            ("EncodeSymbol gives status " + std::to_string(painter.symbol.status)).c_str());
-        return;
-    }
-    painter.moduleWidth = kPrintModuleWidth;
-    painter.moduleHeight = kPrintModuleHeight;
+    if (!EncodeForPrint(state, c, &painter)) return;
     const int columns = painter.symbol.moduleColumns;
     const int rowBits = (columns + 7) / 8 * 8;
     for (auto _ : state) {

@@ -8,10 +8,6 @@
 
 namespace {
 
-std::uint32_t Rgb(const Colour& colour) {
-    return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
-}
-
 bool IsBlackOnWhite(const DrawStyle& style) {
     return Rgb(style.foreground) == 0x000000 && Rgb(style.background) == 0xFFFFFF;
 }
@@ -119,12 +115,7 @@ bool PngFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file
     bool oneBit = IsBlackOnWhite(style);
     pcd_raster_options options;
     pcd_raster_options_init(&options);
-    options.module_width = style.moduleWidth;
-    options.module_height = style.moduleHeight;
-    options.quiet = style.quiet;
-    options.dark = Rgb(style.foreground);
-    options.light = Rgb(style.background);
-    options.rotation = style.rotate;
+    SetCommonLooks(style, &options);
     options.rgb = oneBit ? 0 : 1;
     Raster owned(pcd_render_raster(&symbol, &options));
     const pcd_raster& raster = *owned.raster;

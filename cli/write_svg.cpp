@@ -2,10 +2,6 @@
 
 namespace {
 
-std::uint32_t Rgb(const Colour& colour) {
-    return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
-}
-
 // Owns a pcd_svg.
 struct Svg {
     explicit Svg(pcd_svg* svg) : svg(svg) {}
@@ -21,12 +17,7 @@ bool SvgFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file
              std::string* error) {
     pcd_svg_options options;
     pcd_svg_options_init(&options);
-    options.module_width = style.moduleWidth;
-    options.module_height = style.moduleHeight;
-    options.quiet = style.quiet;
-    options.dark = Rgb(style.foreground);
-    options.light = Rgb(style.background);
-    options.rotation = style.rotate;
+    SetCommonLooks(style, &options);
     if (style.xDpi > 0 && style.yDpi > 0) {
         // The module size is in printer dots, so the picture prints at this size.
         double quiet = static_cast<double>(style.quiet) * style.moduleWidth;

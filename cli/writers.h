@@ -23,6 +23,22 @@ struct DrawStyle {
     int yDpi = 0;
 };
 
+// 0xRRGGBB, as the library's renderers take colours.
+inline std::uint32_t Rgb(const Colour& colour) {
+    return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
+}
+
+// The fields pcd_raster_options and pcd_svg_options share, from the style.
+template <class RenderOptions>
+void SetCommonLooks(const DrawStyle& style, RenderOptions* options) {
+    options->module_width = style.moduleWidth;
+    options->module_height = style.moduleHeight;
+    options->quiet = style.quiet;
+    options->dark = Rgb(style.foreground);
+    options->light = Rgb(style.background);
+    options->rotation = style.rotate;
+}
+
 // "rows R columns C level L", then the rows x columns codewords.
 std::string CodewordsText(const pcd_symbol& symbol);
 
