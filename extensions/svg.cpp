@@ -50,92 +50,111 @@ std::string Millimetres(double mm) {
 
 int Digits(std::uint32_t value) {
     int digits = 1;
-    while (value >= 10) value /= 10, ++digits;
+    for (std::uint32_t bound = 10; value >= bound && digits < 10; bound *= 10) ++digits;
     return digits;
 }
 
-// Writes value in decimal at out; returns the end.
+// Writes value in decimal at out; returns the end. Two digits a step, from
+// the last, straight into place.
 char* Decimal(char* out, std::uint32_t value) {
     static const char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char digits[10];
-    char* p = digits + sizeof digits;
+    char* const end = out + Digits(value);
+    char* p = end;
     while (value >= 100) {
         const unsigned pair = value % 100;
         value /= 100;
         p -= 2;
         std::memcpy(p, kPairs + 2 * pair, 2);
     }
-    if (value >= 10) {
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * value, 2);
-    } else {
-        *--p = static_cast<char>('0' + value);
-    }
-    const std::size_t length = static_cast<std::size_t>(digits + sizeof digits - p);
-    std::memcpy(out, p, length);
-    return out + length;
+    if (value >= 10)
+        std::memcpy(p - 2, kPairs + 2 * value, 2);
+    else
+        p[-1] = static_cast<char>('0' + value);
+    return end;
 }
 
-// The path's rectangles. Every coordinate lies within the picture, whose
-// sides are at most PCD_MAX_IMAGE_SIDE, so each fits 32 bits.
-class PathWriter {
-public:
-    PathWriter(const Picture& picture, char* out) : picture_(picture), out_(out) {}
-
-    // The most bytes a band of `runs` rectangles takes, its line end included.
-    static std::size_t BandBound(const Picture& picture, std::size_t runs) {
-        const std::int64_t side =
-            picture.width > picture.height ? picture.width : picture.height;
-        return runs * (7 + 5 * static_cast<std::size_t>(Digits(static_cast<std::uint32_t>(side)))) + 1;
-    }
-
-    // The rectangles of dark runs [begin, end) in module columns, counted
-    // from the picture's left edge, of one band of the unrotated picture.
-    template <class Runs>
-    void Band(std::uint32_t top, std::uint32_t height, Runs runs) {
-        const std::uint32_t w = static_cast<std::uint32_t>(picture_.style.moduleWidth);
-        runs([&](std::uint32_t begin, std::uint32_t end) {
-            Rectangle(begin * w, top, (end - begin) * w, height);
-        });
-        *out_++ = '\n';
-    }
-
-    char* end() const { return out_; }
-
-private:
-    // Writes the unrotated rectangle (x, y, w, h) turned clockwise.
-    void Rectangle(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) {
-        const std::uint32_t W = static_cast<std::uint32_t>(picture_.width);
-        const std::uint32_t H = static_cast<std::uint32_t>(picture_.height);
-        std::uint32_t rx = x, ry = y, rw = w, rh = h;
-        switch (picture_.style.rotation) {
-            case 90: rx = H - y - h; ry = x; rw = h; rh = w; break;
-            case 180: rx = W - x - w; ry = H - y - h; break;
-            case 270: rx = y; ry = W - x - w; rw = h; rh = w; break;
-            default: break;
-        }
-        char* p = out_;
-        *p++ = 'M';
-        p = Decimal(p, rx);
-        *p++ = ' ';
-        p = Decimal(p, ry);
-        *p++ = 'h';
-        p = Decimal(p, rw);
-        *p++ = 'v';
-        p = Decimal(p, rh);
-        *p++ = 'h';
-        *p++ = '-';
-        p = Decimal(p, rw);
-        *p++ = 'z';
-        out_ = p;
-    }
-
-    const Picture& picture_;
-    char* out_;
+// The path's rectangles, turned clockwise. Every coordinate lies within the
+// picture, whose sides are at most PCD_MAX_IMAGE_SIDE, so each fits 32
+// bits. Plain values only: the stores of the text could alias anything the
+// writer read through a pointer.
+struct Turn {
+    int rotation;
+    std::uint32_t width, height;  // the unrotated picture
 };
+
+// The unrotated rectangle (x, y, w, h) turned, at out; returns the end.
+inline char* Rectangle(char* p, const Turn turn, std::uint32_t x, std::uint32_t y,
+                       std::uint32_t w, std::uint32_t h) {
+    std::uint32_t rx = x, ry = y, rw = w, rh = h;
+    switch (turn.rotation) {
+        case 90: rx = turn.height - y - h; ry = x; rw = h; rh = w; break;
+        case 180: rx = turn.width - x - w; ry = turn.height - y - h; break;
+        case 270: rx = y; ry = turn.width - x - w; rw = h; rh = w; break;
+        default: break;
+    }
+    *p++ = 'M';
+    p = Decimal(p, rx);
+    *p++ = ' ';
+    p = Decimal(p, ry);
+    *p++ = 'h';
+    p = Decimal(p, rw);
+    *p++ = 'v';
+    p = Decimal(p, rh);
+    *p++ = 'h';
+    *p++ = '-';
+    p = Decimal(p, rw);
+    *p++ = 'z';
+    return p;
+}
+
+// The most bytes `runs` rectangles take in a picture of that size.
+std::size_t RectanglesBound(const Picture& picture, std::size_t runs) {
+    const std::int64_t side = picture.width > picture.height ? picture.width : picture.height;
+    return runs * (7 + 5 * static_cast<std::size_t>(Digits(static_cast<std::uint32_t>(side))));
+}
+
+// One band of the unrotated picture, `top` to `top + height`: a rectangle
+// per run of dark modules of `bits` (a matrix row of `columns` modules),
+// in picture columns of moduleWidth pixels; a dark quiet zone of `quiet`
+// columns on each side joins the runs beside it. bits null: a quiet band,
+// dark from edge to edge. Returns the end.
+char* Band(char* p, const Turn turn, std::uint32_t moduleWidth, const unsigned char* bits,
+           int columns, std::uint32_t quiet, bool darkQuiet, std::uint32_t top,
+           std::uint32_t height) {
+    const std::uint32_t total = static_cast<std::uint32_t>(columns) + 2 * quiet;
+    if (bits == nullptr) {
+        p = Rectangle(p, turn, 0, top, total * moduleWidth, height);
+        *p++ = '\n';
+        return p;
+    }
+    const bool edges = darkQuiet && quiet > 0;
+    // The run being collected, in picture columns; end 0: none yet.
+    std::uint32_t begin = 0, end = edges ? quiet : 0;
+    for (int x = pcd::NextModule(bits, columns, 0, 1); x < columns;) {
+        const int e = pcd::NextModule(bits, columns, x, 0);
+        const std::uint32_t from = quiet + static_cast<std::uint32_t>(x);
+        if (from != end) {
+            if (end != 0) p = Rectangle(p, turn, begin * moduleWidth, top, (end - begin) * moduleWidth, height);
+            begin = from;
+        }
+        end = quiet + static_cast<std::uint32_t>(e);
+        x = e < columns ? pcd::NextModule(bits, columns, e, 1) : columns;
+    }
+    if (edges) {
+        const std::uint32_t from = quiet + static_cast<std::uint32_t>(columns);
+        if (from != end) {
+            if (end != 0) p = Rectangle(p, turn, begin * moduleWidth, top, (end - begin) * moduleWidth, height);
+            begin = from;
+        }
+        end = total;
+    }
+    if (end != 0) p = Rectangle(p, turn, begin * moduleWidth, top, (end - begin) * moduleWidth, height);
+    *p++ = '\n';
+    return p;
+}
 
 // The document's opening lines, up to the path data.
 std::string Head(const Picture& picture, const pcd_svg_options& o) {
@@ -187,7 +206,7 @@ pcd_svg* Document(const Picture& picture, const pcd_svg_options& o) {
                     symbol.module_columns)) +
                 edgeRuns;
     const std::size_t bands = static_cast<std::size_t>(symbol.rows) + (quietBands ? 2 : 0);
-    const std::size_t bound = head.size() + PathWriter::BandBound(picture, runs) + bands +
+    const std::size_t bound = head.size() + RectanglesBound(picture, runs) + bands +
                               sizeof kTail;
 
     pcd::BlockLayout layout;
@@ -198,47 +217,30 @@ pcd_svg* Document(const Picture& picture, const pcd_svg_options& o) {
     char* text = reinterpret_cast<char*>(block + textAt);
     std::memcpy(text, head.data(), head.size());
 
-    PathWriter path(picture, text + head.size());
+    const Turn turn{picture.style.rotation, static_cast<std::uint32_t>(picture.width),
+                    static_cast<std::uint32_t>(picture.height)};
+    const std::uint32_t moduleWidth = static_cast<std::uint32_t>(picture.style.moduleWidth);
     const std::uint32_t quiet = static_cast<std::uint32_t>(picture.style.quiet);
-    const std::uint32_t columns = static_cast<std::uint32_t>(symbol.module_columns);
     const std::uint32_t quietPixels = static_cast<std::uint32_t>(picture.quietPixels);
     const std::uint32_t moduleHeight = static_cast<std::uint32_t>(o.module_height);
-    const std::uint32_t total = columns + 2 * quiet;
+    const bool darkQuiet = picture.quietDark;
+    char* p = text + head.size();
     if (quietBands)
-        path.Band(0, quietPixels, [&](auto rectangle) { rectangle(0, total); });
-    for (int row = 0; row < symbol.rows; ++row) {
-        const unsigned char* bits =
-            symbol.matrix + static_cast<std::size_t>(row) * symbol.row_bytes;
-        path.Band(quietPixels + static_cast<std::uint32_t>(row) * moduleHeight, moduleHeight,
-                  [&](auto rectangle) {
-                      // Runs in picture columns, a dark quiet zone joined to
-                      // the dark modules beside it.
-                      std::uint32_t begin = 0, end = 0;
-                      auto add = [&](std::uint32_t b, std::uint32_t e) {
-                          if (b != end || end == 0) {
-                              if (end != 0) rectangle(begin, end);
-                              begin = b;
-                          }
-                          end = e;
-                      };
-                      const bool darkEdges = picture.quietDark && quiet > 0;
-                      if (darkEdges) add(0, quiet);
-                      pcd::ForEachDarkRun(bits, symbol.module_columns, [&](int b, int e) {
-                          add(quiet + static_cast<std::uint32_t>(b),
-                              quiet + static_cast<std::uint32_t>(e));
-                      });
-                      if (darkEdges) add(quiet + columns, total);
-                      if (end != 0) rectangle(begin, end);
-                  });
-    }
+        p = Band(p, turn, moduleWidth, nullptr, symbol.module_columns, quiet, darkQuiet, 0,
+                 quietPixels);
+    for (int row = 0; row < symbol.rows; ++row)
+        p = Band(p, turn, moduleWidth,
+                 symbol.matrix + static_cast<std::size_t>(row) * symbol.row_bytes,
+                 symbol.module_columns, quiet, darkQuiet,
+                 quietPixels + static_cast<std::uint32_t>(row) * moduleHeight, moduleHeight);
     if (quietBands)
-        path.Band(static_cast<std::uint32_t>(picture.height) - quietPixels, quietPixels,
-                  [&](auto rectangle) { rectangle(0, total); });
-    std::memcpy(path.end(), kTail, sizeof kTail);
+        p = Band(p, turn, moduleWidth, nullptr, symbol.module_columns, quiet, darkQuiet,
+                 turn.height - quietPixels, quietPixels);
+    std::memcpy(p, kTail, sizeof kTail);
     auto* svg = new (block + at) pcd_svg{};
     svg->status = PCD_OK;
     svg->text = text;
-    svg->length = static_cast<std::size_t>(path.end() - text) + sizeof kTail - 1;
+    svg->length = static_cast<std::size_t>(p - text) + sizeof kTail - 1;
     svg->message = text + svg->length;  // ""
     return svg;
 }

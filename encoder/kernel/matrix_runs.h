@@ -33,6 +33,14 @@ void ForEachDarkRun(const unsigned char* row, int columns, Run run) {
     }
 }
 
+// The set bits of a byte (without the instruction, which the portable
+// builds may not assume).
+inline int BitCount(unsigned byte) {
+    byte = byte - ((byte >> 1) & 0x55u);
+    byte = (byte & 0x33u) + ((byte >> 2) & 0x33u);
+    return static_cast<int>((byte + (byte >> 4)) & 0x0Fu);
+}
+
 // The number of runs of dark modules in the row.
 inline int CountDarkRuns(const unsigned char* row, int columns) {
     int runs = 0;
@@ -42,7 +50,7 @@ inline int CountDarkRuns(const unsigned char* row, int columns) {
         unsigned bits = row[i];
         if (i == bytes - 1 && columns % 8 != 0) bits &= 0xFFu << (8 - columns % 8);
         // A run starts where a 1 follows a 0.
-        runs += __builtin_popcount(bits & ~((bits >> 1) | (before << 7)) & 0xFFu);
+        runs += BitCount(bits & ~((bits >> 1) | (before << 7)) & 0xFFu);
         before = bits & 1;
     }
     return runs;
