@@ -140,6 +140,12 @@ private:
         while (at_ < count_) {
             const Codeword c = data_[at_];
             if (c == CW_SHIFT_BYTE) {
+                // The byte takes the place of a pending one-character shift
+                // (a pad value before the 913).
+                if (shifted) {
+                    sub_ = shiftBack;
+                    shifted = false;
+                }
                 ++at_;
                 if (!ShiftedByte()) return false;
                 continue;
@@ -298,8 +304,8 @@ private:
         if (at_ + 2 > count_) return Fail(at_ - 1, "Macro control block without a segment index");
         if (!NumberField(2, kMaxFiveDigits - 1, &number)) return false;
         m.index = static_cast<std::int32_t>(number);
+        // Some writers leave the file ID out; it then reads as "".
         const int idLength = FieldLength();
-        if (idLength == 0) return Fail(at_, "Macro control block without a file ID");
         for (int i = 0; i < idLength; ++i, ++at_) {
             const Codeword c = data_[at_];
             if (c >= CW_LATCH_TEXT) return Fail(at_, "codeword " + std::to_string(c) + " in the Macro file ID");
