@@ -27,8 +27,8 @@
 // when that fails) and a CleanedDirectories' list, no exceptions. Objects are
 // not shared between threads; separate objects may be used from any threads
 // at once.
-#ifndef PELLICORDE_PLATFORM_POSIX_ATOMIC_FILE_H
-#define PELLICORDE_PLATFORM_POSIX_ATOMIC_FILE_H
+#ifndef PELLICORDE_FILES_ATOMIC_FILE_H
+#define PELLICORDE_FILES_ATOMIC_FILE_H
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // INI profile functions over plain files. The whole file is read into memory
 // and searched in place; a write builds the new contents from untouched slices
 // of the old ones, so every byte it does not mean to change stays as it was.
-#include "gdi_backend.h"
+#include "profile.h"
 
 #include "atomic_file.h"
 
@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace pcdgdi {
+namespace pcdfile {
 
 namespace {
 
@@ -317,9 +317,9 @@ int WriteProfile(const char* path, Text section, Text key, const char* value) {
 
 }  // namespace
 
-UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
+unsigned GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
                            const char* file) {
-    const UINT fallback = UINT(defaultValue);
+    const unsigned fallback = unsigned(defaultValue);
     if (!section || !key || !file || !*file) return fallback;
     struct stat info;
     FileDescriptor fd(OpenRegular(AT_FDCWD, file, &info));
@@ -328,10 +328,10 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
     if (!contents.ReadAll(fd.get(), std::size_t(info.st_size))) return fallback;
     const Location at = Find(contents.data(), contents.size(), Trim(section), Trim(key));
     if (!at.keyFound) return fallback;
-    return UINT(ParseInt(Text{contents.data() + at.valueBegin, contents.data() + at.valueEnd}));
+    return unsigned(ParseInt(Text{contents.data() + at.valueBegin, contents.data() + at.valueEnd}));
 }
 
-BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+int WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* file) {
     if (!section || !key || !value || !file || !*file) return 0;
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return 0;
@@ -348,4 +348,4 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     return 0;
 }
 
-}  // namespace pcdgdi
+}  // namespace pcdfile
