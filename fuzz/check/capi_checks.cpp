@@ -6,8 +6,9 @@
 #include "stages.h"
 
 #include <pellicorde/pcd.h>
-#include <pellicorde/symbol.h>
 #include <png.h>
+
+#include "symbol.h"
 
 #include <cstdlib>
 #include <cstring>
