@@ -110,6 +110,18 @@ void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyl
             count > 1 ? where + "symbol " + std::to_string(i + 1) + ": " : where;
         for (const std::string& warning : Warnings(encoding.symbol(i), options))
             report->Warning(symbolWhere, warning);
+        if (options.format == OutputFormat::Png && !target.empty() && !asWhole) {
+            // Written as it is made: a picture may be far larger than its file.
+            const pcd_symbol& symbol = encoding.symbol(i);
+            const ContentProducer png = [&](const ContentWrite& write, std::string* failed) {
+                return WritePng(symbol, style, write, failed);
+            };
+            if (!WriteOutputFile(target, png, policy, &error)) {
+                report->Error(kExitFailed, symbolWhere, error);
+                return;
+            }
+            continue;
+        }
         std::string content;
         if (!BuildContent(encoding.symbol(i), options, style, &content, &error)) {
             report->Error(kExitFailed, symbolWhere, error);
