@@ -132,7 +132,10 @@ void MakeSymbolOrFail(const std::string& bytes, const Options& options, StyleOnc
             const ContentProducer png = [&](const ContentWrite& write, std::string* failed) {
                 return WritePng(symbol, style, write, failed);
             };
+            errno = 0;
             if (!WriteOutputFile(target, png, policy, &error)) {
+                report->lackedResources = IsLackOfResources(errno) ||
+                                          error.find("out of memory") != std::string::npos;
                 report->Error(kExitFailed, symbolWhere, error);
                 return;
             }

@@ -37,7 +37,9 @@ struct PngJob {
 
 void OnPngError(png_structp png, png_const_charp message) {
     auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
-    std::snprintf(job->message, sizeof job->message, "%s", message);
+    // libpng's "Out of memory" in the words of the tool's other messages.
+    const bool memory = std::strcmp(message, "Out of memory") == 0;
+    std::snprintf(job->message, sizeof job->message, "%s", memory ? "out of memory" : message);
     std::longjmp(job->jump, 1);
 }
 
