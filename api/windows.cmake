@@ -19,6 +19,7 @@ set(PELLICORDE_DEF_FILE ${pellicorde_def} PARENT_SCOPE)
 pellicorde_export_file(def-${PELLICORDE_WINDOWS_ARCH} ${pellicorde_def})
 
 add_library(Pellicorde SHARED ${pellicorde_def})
+pellicorde_version_resource(Pellicorde Pellicorde.dll "Pellicorde PDF417 barcodes: MakePDF417, MakePDF417Ex, PrtPDF417, Test")
 target_link_libraries(Pellicorde PRIVATE pellicorde_api pellicorde_host pellicorde_render gdi32)
 target_include_directories(Pellicorde INTERFACE
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
