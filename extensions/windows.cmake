@@ -18,8 +18,13 @@ set_target_properties(pcd PROPERTIES
   ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 # --exclude-all-symbols: nothing but the dllexport functions, even if a
 # runtime archive brings an export directive of its own.
+# The linker writes pcd.def beside the import library, for toolchains that
+# make their own import library from it (MSVC: lib /def:pcd.def).
+set(PCD_DEF_FILE ${PROJECT_BINARY_DIR}/pcd.def)
+set(PCD_DEF_FILE ${PCD_DEF_FILE} PARENT_SCOPE)
 target_link_options(pcd PRIVATE
   -static -static-libgcc -static-libstdc++ LINKER:--exclude-all-symbols
+  LINKER:--output-def,${PCD_DEF_FILE}
   $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 install(TARGETS pcd
