@@ -1,8 +1,7 @@
 #!/bin/sh
 # Installs, on Debian 12, everything the build and every test need: the
 # compilers, the decoder and peer libraries, the Windows cross compiler and
-# Wine (32-bit, hence the i386 architecture, and 64-bit), and Mono's C#
-# compiler and Free Pascal for the bindings' tests.
+# Wine (32-bit, hence the i386 architecture, and 64-bit).
 set -eu
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo "$0" "$@"
@@ -15,5 +14,4 @@ apt-get install -y --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
     libzxing-dev libzint-dev \
     clang-14 libclang-rt-14-dev llvm-14 valgrind time \
-    g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 zip \
-    mono-mcs mono-runtime fp-compiler
+    g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 zip
