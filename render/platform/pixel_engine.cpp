@@ -1,12 +1,13 @@
-// The raster surface's slower paths: fills wider than eight pixels, the mix
-// modes other than copy-pen, and outlines whose colour differs from the fill.
-#include "raster_surface.h"
+// The pixel engine's operations: mixing, fills and the rectangle with its
+// border.
+#include "pixel_engine.h"
+
+#include <cstring>
 
 namespace pcdgdi {
+namespace pixels {
 
 namespace {
-
-constexpr std::uint16_t kColourBits = 0x7FFF;
 
 // What mix mode `mode` makes of destination d and source s, bit by bit.
 constexpr unsigned Mixed(int mode, unsigned d, unsigned s) {
@@ -30,19 +31,7 @@ constexpr unsigned Mixed(int mode, unsigned d, unsigned s) {
     }
 }
 
-// Every mode works bit by bit, so with the source fixed each result bit is a
-// constant or the destination bit, maybe inverted: result = (d & keep) ^ flip.
-struct Mix {
-    std::uint16_t keep;
-    std::uint16_t flip;
-};
-
-Mix MixFor(int mode, std::uint16_t source) {
-    const unsigned whenClear = Mixed(mode, 0, source) & kColourBits;
-    const unsigned whenSet = Mixed(mode, kColourBits, source) & kColourBits;
-    return Mix{std::uint16_t(whenClear ^ whenSet), std::uint16_t(whenClear)};
-}
-
+// n pixels from p under a mix that reads the destination.
 void MixRun(unsigned char* p, int n, Mix mix) {
     for (int i = 0; i < n; ++i, p += 2) {
         std::uint16_t d;
@@ -50,6 +39,15 @@ void MixRun(unsigned char* p, int n, Mix mix) {
         d = std::uint16_t((d & mix.keep) ^ mix.flip);
         std::memcpy(p, &d, 2);
     }
+}
+
+// n pixels from p under any mix: a fill when the destination does not count.
+void PaintRun(unsigned char* p, int n, Mix mix) {
+    if (n <= 0) return;
+    if (mix.keep == 0)
+        FillRows(p, n, 1, QuadOf(mix.flip), 0);
+    else
+        MixRun(p, n, mix);
 }
 
 std::int64_t Min64(std::int64_t a, std::int64_t b) { return a < b ? a : b; }
@@ -60,42 +58,52 @@ std::int64_t Clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) {
 
 }  // namespace
 
-void SurfaceFillWide(unsigned char* p, int n, int rows, std::uint64_t quad,
-                     std::ptrdiff_t step) {
-    const std::ptrdiff_t last = 2 * std::ptrdiff_t(n) - 8;
-    for (int y = 0; y < rows; ++y, p += step) {
-        std::ptrdiff_t i = 0;
-        for (; i < last; i += 8) std::memcpy(p + i, &quad, 8);
-        std::memcpy(p + last, &quad, 8);
-    }
+Mix MixOf(int mode, std::uint16_t source) {
+    const unsigned whenClear = Mixed(mode, 0, source) & kColourBits;
+    const unsigned whenSet = Mixed(mode, kColourBits, source) & kColourBits;
+    return Mix{std::uint16_t(whenClear ^ whenSet), std::uint16_t(whenClear)};
 }
 
-void SurfaceMixRectangle(SurfaceMixJob job) {
-    const Mix pen = MixFor(job.mode, job.penPixel);
-    const Mix brush = MixFor(job.mode, job.brushPixel);
+void DrawMixedRectangle(PixelRows pixels, const ClippedRectangle& rectangle, Paint paint) {
+    if (paint.mode == R2_NOP) return;
+    const Edges& shape = rectangle.shape;
+    const Edges& visible = rectangle.visible;
+    const int left = visible.left, right = visible.right;
+    const Mix pen = MixOf(paint.mode, paint.penPixel);
+    if (paint.penPixel == paint.brushPixel) {
+        // Pen and brush mix alike: the border does not show.
+        unsigned char* first = pixels.At(left, visible.top);
+        const int rows = visible.bottom - visible.top;
+        if (pen.keep == 0) {
+            FillRows(first, right - left, rows, QuadOf(pen.flip), pixels.step);
+        } else {
+            for (int y = 0; y < rows; ++y, first += pixels.step) MixRun(first, right - left, pen);
+        }
+        return;
+    }
+    const Mix brush = MixOf(paint.mode, paint.brushPixel);
     // The border is the outer ring, pen width thick, of the unclipped
     // rectangle; the interior is what it leaves. Computed in 64 bits: the
     // corners may be anywhere in the int range.
-    const std::int64_t w = job.penWidth;
-    const std::int64_t innerLeft = Min64(std::int64_t(job.left) + w, job.right);
-    const std::int64_t innerRight = Max64(std::int64_t(job.right) - w, innerLeft);
-    const std::int64_t innerTop = Min64(std::int64_t(job.top_) + w, job.bottom);
-    const std::int64_t innerBottom = Max64(std::int64_t(job.bottom) - w, innerTop);
-    // Interior columns, clipped; the rest of a row between l and r is border.
-    const int l = job.l, r = job.r;
-    const int il = int(Clamp64(innerLeft, l, r));
-    const int ir = int(Clamp64(innerRight, il, r));
-    unsigned char* row = job.top + job.t * job.step;
-    for (int y = job.t; y < job.b; ++y, row += job.step) {
-        if (y < innerTop || y >= innerBottom || job.penPixel == job.brushPixel) {
-            // A whole row of one colour: pen and brush mix alike when they agree.
-            MixRun(row + 2 * std::ptrdiff_t(l), r - l, pen);
+    const std::int64_t w = paint.penWidth;
+    const std::int64_t innerLeft = Min64(std::int64_t(shape.left) + w, shape.right);
+    const std::int64_t innerRight = Max64(std::int64_t(shape.right) - w, innerLeft);
+    const std::int64_t innerTop = Min64(std::int64_t(shape.top) + w, shape.bottom);
+    const std::int64_t innerBottom = Max64(std::int64_t(shape.bottom) - w, innerTop);
+    // Interior columns, clipped; the rest of a row between left and right is border.
+    const int interiorLeft = int(Clamp64(innerLeft, left, right));
+    const int interiorRight = int(Clamp64(innerRight, interiorLeft, right));
+    unsigned char* row = pixels.At(0, visible.top);
+    for (int y = visible.top; y < visible.bottom; ++y, row += pixels.step) {
+        if (y < innerTop || y >= innerBottom) {
+            PaintRun(row + 2 * std::ptrdiff_t(left), right - left, pen);
             continue;
         }
-        MixRun(row + 2 * std::ptrdiff_t(l), il - l, pen);
-        MixRun(row + 2 * std::ptrdiff_t(il), ir - il, brush);
-        MixRun(row + 2 * std::ptrdiff_t(ir), r - ir, pen);
+        PaintRun(row + 2 * std::ptrdiff_t(left), interiorLeft - left, pen);
+        PaintRun(row + 2 * std::ptrdiff_t(interiorLeft), interiorRight - interiorLeft, brush);
+        PaintRun(row + 2 * std::ptrdiff_t(interiorRight), right - interiorRight, pen);
     }
 }
 
+}  // namespace pixels
 }  // namespace pcdgdi
