@@ -32,6 +32,7 @@ struct Options {
     bool batch = false;     // --batch: one symbol per line of the input
     int jobs = 0;           // -j: worker threads for --batch, 1..kMaxJobs; 0 = every core
     bool trace = false;     // --trace: the segment trace on standard error
+    bool sync = false;      // --sync: each output file reaches the disk before the next step
 
     bool haveOutput = false;
     std::string outputPath;  // "-" is standard output
@@ -65,6 +66,13 @@ struct Options {
     std::string macroId;      // --macro-id: checked digits
     bool haveMacroName = false;
     std::string macroName;    // --macro-name: not empty
+
+    // --decode: read a matrix file back instead of encoding; --json: its
+    // details as JSON. `encodingOption` is the first option given that
+    // only encoding takes ("" when none), for the usage error.
+    bool decode = false;
+    bool json = false;
+    std::string encodingOption;
 
     bool haveDpi = false;
     int xDpi = 0;  // 1..8999 when haveDpi

@@ -40,7 +40,9 @@ unsigned GetPrivateProfileIntA(const char* section, const char* key, int default
 // (deleting entries is not supported); a line break in any of them; a
 // section name with ']'; a key with '=', or starting with '[' or ';'; a
 // section or key that is empty after trimming. A symbolic link is followed
-// and its target replaced. 1 on success.
+// and its target replaced, except where the kernel's protected_symlinks rule
+// would refuse it (another user's link in a sticky, world-writable directory;
+// so is another user's file there). 1 on success; on 0, errno says why.
 int WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* file);
 
