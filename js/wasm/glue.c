@@ -2,29 +2,10 @@
  * interface's records in this build, so that the binding reads and writes
  * their fields by name rather than by offsets of its own, and the heap's
  * bytes in use, so that tests can see that every call frees what it took. */
-#include <pellicorde/pcd.h>
+#include "layout.h"
 
 #include <malloc.h>
 #include <stddef.h>
-
-/* Kinds of field, as the binding converts them. */
-enum {
-    FIELD_END = 0,
-    FIELD_INT = 1,     /* int or int32_t */
-    FIELD_UINT = 2,    /* unsigned or uint32_t */
-    FIELD_BOOL = 3,    /* int holding 0 or 1 */
-    FIELD_FLOAT = 4,   /* float */
-    FIELD_DOUBLE = 5,  /* double */
-    FIELD_SIZE = 6,    /* size_t */
-    FIELD_POINTER = 7, /* any pointer */
-    FIELD_STRING = 8   /* const char*, zero-terminated, NULL for none */
-};
-
-typedef struct field {
-    const char* name; /* the C name; the binding derives its own */
-    unsigned offset;
-    unsigned kind;
-} field;
 
 #define FIELD(record, name, kind) {#name, (unsigned)offsetof(record, name), kind}
 #define END {NULL, 0, FIELD_END}
@@ -32,7 +13,7 @@ typedef struct field {
 /* The encoding options JavaScript passes: every field of pcd_options but
  * size (set by pcd_options_init), invert (a drawing option there) and the
  * trace. A new option is one line here. */
-static const field kOptions[] = {
+static const pcd_js_field kOptions[] = {
     FIELD(pcd_options, columns, FIELD_INT),
     FIELD(pcd_options, rows, FIELD_INT),
     FIELD(pcd_options, level, FIELD_INT),
@@ -49,7 +30,7 @@ static const field kOptions[] = {
     END,
 };
 
-static const field kResult[] = {
+static const pcd_js_field kResult[] = {
     FIELD(pcd_result, status, FIELD_INT),
     FIELD(pcd_result, message, FIELD_STRING),
     FIELD(pcd_result, symbol_count, FIELD_SIZE),
@@ -57,7 +38,7 @@ static const field kResult[] = {
     END,
 };
 
-static const field kSymbol[] = {
+static const pcd_js_field kSymbol[] = {
     FIELD(pcd_symbol, rows, FIELD_INT),
     FIELD(pcd_symbol, columns, FIELD_INT),
     FIELD(pcd_symbol, level, FIELD_INT),
@@ -76,7 +57,7 @@ static const field kSymbol[] = {
     END,
 };
 
-static const field kRasterOptions[] = {
+static const pcd_js_field kRasterOptions[] = {
     FIELD(pcd_raster_options, module_width, FIELD_INT),
     FIELD(pcd_raster_options, module_height, FIELD_INT),
     FIELD(pcd_raster_options, quiet, FIELD_INT),
@@ -87,7 +68,7 @@ static const field kRasterOptions[] = {
     END,
 };
 
-static const field kRaster[] = {
+static const pcd_js_field kRaster[] = {
     FIELD(pcd_raster, status, FIELD_INT),
     FIELD(pcd_raster, message, FIELD_STRING),
     FIELD(pcd_raster, width, FIELD_INT),
@@ -98,7 +79,7 @@ static const field kRaster[] = {
     END,
 };
 
-static const field kSvgOptions[] = {
+static const pcd_js_field kSvgOptions[] = {
     FIELD(pcd_svg_options, module_width, FIELD_INT),
     FIELD(pcd_svg_options, module_height, FIELD_INT),
     FIELD(pcd_svg_options, quiet, FIELD_INT),
@@ -110,7 +91,7 @@ static const field kSvgOptions[] = {
     END,
 };
 
-static const field kSvg[] = {
+static const pcd_js_field kSvg[] = {
     FIELD(pcd_svg, status, FIELD_INT),
     FIELD(pcd_svg, message, FIELD_STRING),
     FIELD(pcd_svg, text, FIELD_STRING),
@@ -118,15 +99,9 @@ static const field kSvg[] = {
     END,
 };
 
-typedef struct record {
-    const char* name;
-    unsigned size;
-    const field* fields;
-} record;
-
 #define RECORD(type, fields) {#type, (unsigned)sizeof(type), fields}
 
-static const record kRecords[] = {
+static const pcd_js_record kRecords[] = {
     RECORD(pcd_options, kOptions),
     RECORD(pcd_result, kResult),
     RECORD(pcd_symbol, kSymbol),
@@ -137,8 +112,12 @@ static const record kRecords[] = {
     {NULL, 0, NULL},
 };
 
-/* The records, ending with a null name. Constant. */
-PCD_API const record* pcd_js_records(void) { return kRecords; }
+const pcd_js_record* pcd_js_records(void) { return kRecords; }
 
-/* Bytes of the heap in use by live allocations. */
-PCD_API size_t pcd_js_bytes_in_use(void) { return mallinfo().uordblks; }
+size_t pcd_js_bytes_in_use(void) {
+#ifdef __EMSCRIPTEN__
+    return mallinfo().uordblks; /* dlmalloc's, which has no mallinfo2 */
+#else
+    return mallinfo2().uordblks;
+#endif
+}
