@@ -100,19 +100,19 @@ export class PellicordeError extends Error {
   }
 }
 
-let module: Wasm | undefined;
+let loaded: Wasm | undefined;
 
 /** @internal Installs the compiled module (the entry points call it). */
 export function attach(wasm: Wasm): void {
-  module = wasm;
+  loaded = wasm;
 }
 
 /** @internal */
 export { instantiate, instantiateSync };
 
 function wasm(): Wasm {
-  if (module === undefined) throw new Error('pellicorde: not loaded yet; await init() first');
-  return module;
+  if (loaded === undefined) throw new Error('pellicorde: not loaded yet; await init() first');
+  return loaded;
 }
 
 /** The library's version, "MAJOR.MINOR.PATCH". */

@@ -23,6 +23,7 @@ if (!process.argv.includes('--skip-wasm')) {
 }
 mkdirSync(join(here, 'dist'), { recursive: true });
 copyFileSync(join(build, 'pellicorde.wasm'), join(here, 'dist', 'pellicorde.wasm'));
+copyFileSync(join(root, 'LICENSE'), join(here, 'dist', 'LICENSE'));
 const tsc = join(here, 'node_modules', 'typescript', 'bin', 'tsc');
 run(process.execPath, [tsc, '-p', 'tsconfig.json']);
 run(process.execPath, [tsc, '-p', 'tsconfig.cjs.json']);
