@@ -1,5 +1,5 @@
 /* Pellicorde's C interface: bytes in, PDF417 symbols out, as module matrices,
- * codewords, rasters and SVG documents. Nothing is ever printed.
+ * codewords, rasters, SVG documents and PNG files. Nothing is ever printed.
  *
  *   pcd_options options;
  *   pcd_result* result;
@@ -106,7 +106,15 @@ typedef enum pcd_status {
     /* Memory ran out; nothing was kept. */
     PCD_ERR_MEMORY = 7,
     /* The picture would be larger than the rendering limits. */
-    PCD_ERR_IMAGE_SIZE = 8
+    PCD_ERR_IMAGE_SIZE = 8,
+    /* A write callback (pcd_write_fn) returned nonzero. */
+    PCD_ERR_WRITE = 9,
+    /* verify is set and a symbol did not decode back to its input (the
+     * message names the symbol and the first differing byte or field);
+     * no symbol is returned. */
+    PCD_ERR_VERIFY = 10,
+    /* pcd_decode_matrix: the matrix holds no symbol that can be read. */
+    PCD_ERR_DECODE = 11
 } pcd_status;
 
 /* A short constant English name of a status ("ok", "capacity", ...);
@@ -349,6 +357,148 @@ PCD_API pcd_svg* pcd_render_svg(const pcd_symbol* symbol, const pcd_svg_options*
 
 /* Releases an SVG document. Null is ignored. */
 PCD_API void pcd_svg_free(pcd_svg* svg);
+
+/* ---- PNG ---------------------------------------------------------------
+ *
+ * The raster as a PNG file, made by the library itself (no libpng, no
+ * zlib): the pixels of pcd_render_raster for the same raster options, as
+ * 1-bit greyscale when the two colours are black and white (0x000000 and
+ * 0xFFFFFF, either way round), else as 8-bit RGB; raster.rgb is ignored.
+ * The image data is one zlib stream of fixed-Huffman deflate, compressed
+ * where rows repeat the row above and where pixels repeat. */
+
+/* Receives the next `length` bytes of the file (valid only during the
+ * call); returns 0 to go on, anything else to stop the writer, which then
+ * returns PCD_ERR_WRITE at once. `context` is pcd_write_png's. */
+typedef int (*pcd_write_fn)(void* context, const void* bytes, size_t length);
+
+typedef struct pcd_png_options {
+    size_t size;               /* sizeof(pcd_png_options), by pcd_png_options_init */
+    /* Module size, quiet zone, colours and rotation, as pcd_render_raster
+     * takes them (raster.size must be sizeof(pcd_raster_options)); rgb is
+     * ignored. */
+    pcd_raster_options raster;
+    /* The resolution the module size is meant for, in dots per inch along
+     * the symbol's rows (dpi_x, with module_width) and columns (dpi_y, with
+     * module_height): both 0 (default) for none; both > 0 to write a pHYs
+     * chunk of round(dpi / 0.0254) pixels per metre, 1 to 2147483647 (dpi
+     * 0.0127 to 54546084; 203 dpi is 7992). A quarter turn swaps them, so
+     * that the printed modules keep their size. */
+    double dpi_x;
+    double dpi_y;
+} pcd_png_options;
+
+/* Sets *options to the defaults: size, raster by pcd_raster_options_init,
+ * no resolution. A null options is ignored. */
+PCD_API void pcd_png_options_init(pcd_png_options* options);
+
+/* Writes symbol (borrowed) as a PNG file through write(context, ...), from
+ * the signature to the IEND chunk, one call per chunk (image data in
+ * chunks of at most 32 KiB), all before it returns and on the calling
+ * thread; the callback may call any pcd_* function. Memory stays a few
+ * rows of the picture whatever its height: no whole picture is held.
+ * options NULL means the defaults. Returns PCD_OK, PCD_ERR_WRITE (the
+ * callback stopped it; what it got is an incomplete file), or the errors of
+ * pcd_render_raster, all before anything is written (every buffer is
+ * taken first): PCD_ERR_ARGUMENT (null symbol or write, a record size not
+ * set by the init functions), PCD_ERR_OPTION (as the raster's, and a
+ * resolution not as above), PCD_ERR_IMAGE_SIZE, PCD_ERR_MEMORY.
+ * pcd_render_png says the same with a message. */
+PCD_API pcd_status pcd_write_png(const pcd_symbol* symbol, const pcd_png_options* options,
+                                 pcd_write_fn write, void* context);
+
+typedef struct pcd_png {
+    pcd_status status;
+    const char* message;        /* as in pcd_result */
+    const unsigned char* bytes; /* the whole file, owned by the object; NULL on failure */
+    size_t length;              /* bytes in it, 0 on failure */
+} pcd_png;
+
+/* pcd_write_png into memory: the whole file. Never returns null (see
+ * pcd_encode); release with pcd_png_free. */
+PCD_API pcd_png* pcd_render_png(const pcd_symbol* symbol, const pcd_png_options* options);
+
+/* Releases a PNG. Null is ignored. */
+PCD_API void pcd_png_free(pcd_png* png);
+
+/* ---- Decoding ------------------------------------------------------------
+ *
+ * pcd_decode_matrix reads a PDF417 symbol back from its module matrix, in
+ * the layout of pcd_symbol (a symbol's own matrix, that of the tool's
+ * `matrix` format, or another encoder's): full and compact symbols, plain
+ * or negative (told apart by the start pattern), one matrix row per symbol
+ * row, the start pattern in column 0 and no quiet zone. It checks the row
+ * indicators and the Reed-Solomon syndromes, corrects errors and erasures
+ * (unreadable codewords) up to the level's capacity (erasures + 2 x errors
+ * <= 2^(level+1) - 2) and decompacts text, byte and numeric compaction,
+ * ECI designators, reader initialisation and the Macro PDF417 control
+ * block. MicroPDF417 is not read in this version (PCD_ERR_DECODE). Beyond
+ * the capacity damage is reported as unreadable, or may decode as another
+ * consistent symbol; within it the original always comes back. */
+
+/* Bytes read under one ECI: [offset, offset + length) of pcd_decoded.data.
+ * eci is PCD_ECI_NONE for the bytes before the first designator. */
+typedef struct pcd_decoded_segment {
+    int32_t eci;
+    size_t offset;
+    size_t length;
+} pcd_decoded_segment;
+
+typedef struct pcd_decoded {
+    /* PCD_OK, PCD_ERR_ARGUMENT (null matrix, a size below 1, row_bytes too
+     * small), PCD_ERR_DECODE (the message says why) or PCD_ERR_MEMORY. The
+     * fields below are set only under PCD_OK (else 0, NULL or -1). */
+    pcd_status status;
+    const char* message; /* as in pcd_result; never null */
+    /* The decoded bytes, `length` of them followed by a zero byte (which
+     * the data may hold too); never null. */
+    const unsigned char* data;
+    size_t length;
+    int rows;            /* 3..90 */
+    int columns;         /* data columns, 1..30 */
+    int level;           /* 0..8, from the row indicators */
+    unsigned flags;      /* PCD_SYMBOL_COMPACT, PCD_SYMBOL_INVERTED */
+    int reader_init;     /* 1 when the symbol carries 921 */
+    /* The ECI segments in order, covering data; 0 segments when the data is
+     * empty and no ECI was given. */
+    size_t segment_count;
+    const pcd_decoded_segment* segments;
+    /* What error correction mended: codewords found wrong, and codewords
+     * unreadable in the matrix (erasures). Both 0 for an intact symbol. */
+    int corrected_errors;
+    int corrected_erasures;
+    /* Row indicators that disagree with the majority (0 when intact). */
+    int indicator_mismatches;
+    /* All rows x columns codewords after correction, in reading order. */
+    const int32_t* codewords;
+    int codeword_count;
+    /* Macro PDF417, named as the options are: macro is 1 when the symbol has
+     * a control block. -1 and NULL mark fields the block does not hold. */
+    int macro;
+    int32_t macro_index;    /* segment index, 0..99998 */
+    int32_t macro_count;    /* segment count (optional field 1) */
+    int macro_last;         /* 1 with the terminator 922 */
+    const char* macro_id;   /* the file ID, three decimal digits a codeword */
+    const char* macro_name; /* file name (optional field 0) */
+    const char* macro_sender;    /* optional field 3 */
+    const char* macro_addressee; /* optional field 4 */
+    int64_t macro_timestamp;     /* optional field 2 */
+    int64_t macro_file_size;     /* optional field 5 */
+    int32_t macro_checksum;      /* optional field 6 */
+} pcd_decoded;
+
+/* Decodes the symbol of a module matrix: `rows` rows of `row_bytes` bytes
+ * at matrix, module c of a row in bit 7 - c % 8 of byte c / 8, 1 = dark,
+ * `module_columns` modules a row (row_bytes >= (module_columns + 7) / 8).
+ * For a symbol of pcd_encode: pcd_decode_matrix(s->matrix, s->rows,
+ * s->module_columns, s->row_bytes). The matrix is only read during the
+ * call. Never returns null (see pcd_encode); release the result with
+ * pcd_decoded_free, whatever its status. */
+PCD_API pcd_decoded* pcd_decode_matrix(const unsigned char* matrix, int rows, int module_columns,
+                                       size_t row_bytes);
+
+/* Releases a result of pcd_decode_matrix. Null is ignored. */
+PCD_API void pcd_decoded_free(pcd_decoded* decoded);
 
 /* ---- Version ------------------------------------------------------------ */
 
