@@ -67,6 +67,14 @@ export interface SvgOptions extends DrawOptions {
   heightMm?: number;
 }
 
+/** PNG drawing options. */
+export interface PngOptions extends DrawOptions {
+  /** The resolution the module size is meant for, along the rows (with dpiY): recorded in the file. */
+  dpiX?: number;
+  /** Along the columns (with dpiX). */
+  dpiY?: number;
+}
+
 /** Pixels of a drawn symbol, top row first, no padding. */
 export interface Raster {
   readonly width: number;
@@ -308,6 +316,15 @@ export class Pdf417Symbol {
     return render(this, 'pcd_svg', options, (w, svg) => w.stringOfLength(w.read(svg, field(w, 'pcd_svg', 'text')), w.read(svg, field(w, 'pcd_svg', 'length'))));
   }
 
+  /** The symbol as a PNG file (the library's own writer): 1-bit grey in
+   * black and white, else 8-bit RGB. */
+  toPNG(options?: PngOptions): Uint8Array {
+    return render(this, 'pcd_png', options, (w, png) => {
+      const start = w.read(png, field(w, 'pcd_png', 'bytes'));
+      return w.heap().slice(start, start + w.read(png, field(w, 'pcd_png', 'length')));
+    });
+  }
+
   /** The symbol's pixels: grey by default, R, G, B with `rgb`. */
   toRaster(options?: DrawOptions & { rgb?: boolean }): Raster {
     return render(this, 'pcd_raster', options, (w, raster) => {
@@ -359,18 +376,33 @@ function colour(key: string, value: unknown): number {
 const drawingLocal: ReadonlySet<string> = new Set(['dark', 'light', 'invert', 'rotate']);
 const drawingRenamed: Record<string, string | null> = { rotation: null, dark: null, light: null };
 
-// Renders `symbol` with the renderer of record `kind` ("pcd_svg",
-// "pcd_raster"): its options record, the call, the copy out, the frees.
-function render<T>(symbol: Pdf417Symbol, kind: 'pcd_svg' | 'pcd_raster', options: DrawOptions | undefined, copy: (w: Wasm, object: number) => T): T {
+type Renderer = 'pcd_svg' | 'pcd_raster' | 'pcd_png';
+
+// Each renderer's options initialiser, render and free function.
+function rendererOf(e: Wasm['exports'], kind: Renderer) {
+  switch (kind) {
+    case 'pcd_svg':
+      return { init: e.pcd_svg_options_init, render: e.pcd_render_svg, free: e.pcd_svg_free };
+    case 'pcd_raster':
+      return { init: e.pcd_raster_options_init, render: e.pcd_render_raster, free: e.pcd_raster_free };
+    case 'pcd_png':
+      return { init: e.pcd_png_options_init, render: e.pcd_render_png, free: e.pcd_png_free };
+  }
+}
+
+// Renders `symbol` with the renderer whose records are `kind` and
+// `${kind}_options`: its options, the call, the copy out, the frees.
+function render<T>(symbol: Pdf417Symbol, kind: Renderer, options: DrawOptions | undefined, copy: (w: Wasm, object: number) => T): T {
   const w = wasm();
   const e = w.exports;
+  const renderer = rendererOf(e, kind);
   const optionsRecord = `${kind}_options`;
   const table = fields(w, optionsRecord, drawingRenamed);
   const owned: number[] = [];
   try {
     const o = w.alloc(w.layout(optionsRecord).size);
     owned.push(o);
-    (kind === 'pcd_svg' ? e.pcd_svg_options_init : e.pcd_raster_options_init)(o);
+    renderer.init(o);
     applyOptions(w, o, table, options, owned, drawingLocal, 'drawing option');
     const d = options ?? {};
     if (d.invert !== undefined && typeof d.invert !== 'boolean') throw optionError(`invert must be true or false, not ${describe(d.invert)}`);
@@ -379,13 +411,13 @@ function render<T>(symbol: Pdf417Symbol, kind: 'pcd_svg' | 'pcd_raster', options
     if (d.rotate !== undefined) store(w, o, field(w, optionsRecord, 'rotation'), 'rotate', d.rotate, owned);
     const placed = symbol.place(w, d.invert === true);
     owned.push(placed);
-    const object = kind === 'pcd_svg' ? e.pcd_render_svg(placed, o) : e.pcd_render_raster(placed, o);
+    const object = renderer.render(placed, o);
     try {
       const status = w.read(object, field(w, kind, 'status'));
       if (status !== 0) throw new PellicordeError(statusCode(w, status), status, w.string(w.read(object, field(w, kind, 'message'))));
       return copy(w, object);
     } finally {
-      (kind === 'pcd_svg' ? e.pcd_svg_free : e.pcd_raster_free)(object);
+      renderer.free(object);
     }
   } finally {
     for (const pointer of owned) e.free(pointer);

@@ -45,6 +45,9 @@ interface Exports {
   pcd_svg_options_init(options: number): void;
   pcd_render_svg(symbol: number, options: number): number;
   pcd_svg_free(svg: number): void;
+  pcd_png_options_init(options: number): void;
+  pcd_render_png(symbol: number, options: number): number;
+  pcd_png_free(png: number): void;
 }
 
 const decoder = new TextDecoder();

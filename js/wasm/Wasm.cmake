@@ -8,12 +8,14 @@
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 add_subdirectory(encoder/kernel)
+add_subdirectory(decoder)
 add_subdirectory(extensions)
 
 set(pellicorde_wasm_exports
   pcd_encode pcd_result_free pcd_options_init
   pcd_render_raster pcd_raster_free pcd_raster_options_init
   pcd_render_svg pcd_svg_free pcd_svg_options_init
+  pcd_render_png pcd_png_free pcd_png_options_init
   pcd_status_name pcd_version
   pcd_js_records pcd_js_bytes_in_use malloc free)
 list(TRANSFORM pellicorde_wasm_exports PREPEND _)

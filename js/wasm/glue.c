@@ -91,6 +91,31 @@ static const pcd_js_field kSvgOptions[] = {
     END,
 };
 
+/* The raster options inside pcd_png_options under their own names (its
+ * size set by pcd_png_options_init; rgb, which the writer ignores, left
+ * out), then the resolution. */
+#define PNG_RASTER(name, kind) \
+    {#name, (unsigned)(offsetof(pcd_png_options, raster) + offsetof(pcd_raster_options, name)), kind}
+static const pcd_js_field kPngOptions[] = {
+    PNG_RASTER(module_width, FIELD_INT),
+    PNG_RASTER(module_height, FIELD_INT),
+    PNG_RASTER(quiet, FIELD_INT),
+    PNG_RASTER(dark, FIELD_UINT),
+    PNG_RASTER(light, FIELD_UINT),
+    PNG_RASTER(rotation, FIELD_INT),
+    FIELD(pcd_png_options, dpi_x, FIELD_DOUBLE),
+    FIELD(pcd_png_options, dpi_y, FIELD_DOUBLE),
+    END,
+};
+
+static const pcd_js_field kPng[] = {
+    FIELD(pcd_png, status, FIELD_INT),
+    FIELD(pcd_png, message, FIELD_STRING),
+    FIELD(pcd_png, bytes, FIELD_POINTER),
+    FIELD(pcd_png, length, FIELD_SIZE),
+    END,
+};
+
 static const pcd_js_field kSvg[] = {
     FIELD(pcd_svg, status, FIELD_INT),
     FIELD(pcd_svg, message, FIELD_STRING),
@@ -109,6 +134,8 @@ static const pcd_js_record kRecords[] = {
     RECORD(pcd_raster, kRaster),
     RECORD(pcd_svg_options, kSvgOptions),
     RECORD(pcd_svg, kSvg),
+    RECORD(pcd_png_options, kPngOptions),
+    RECORD(pcd_png, kPng),
     {NULL, 0, NULL},
 };
 

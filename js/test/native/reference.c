@@ -1,12 +1,13 @@
 /* The native C interface's answers for the JavaScript tests: one request a
  * line on standard input, the answer on standard output. A request is
  * space-separated tokens:
- *   do=encode|raster|svg   what to make (default encode)
+ *   do=encode|raster|svg|png   what to make (default encode)
  *   data=HEX               the input bytes
  *   o.NAME=VALUE           a pcd_options field by its C name, as listed by
  *                          js/wasm/glue.c (the binding's own table), and
  *                          o.invert
- *   r.NAME=VALUE           a pcd_raster_options field; s.NAME: pcd_svg_options
+ *   r.NAME=VALUE           a pcd_raster_options field; s.NAME: pcd_svg_options,
+ *                          p.NAME: pcd_png_options
  * Numbers are decimal; strings (macro_id, macro_name) are HEX. Answer lines:
  *   error STATUS-NAME MESSAGE                 (one line, for any failure)
  *   symbols N, then per symbol:
@@ -15,6 +16,7 @@
  *     matrix HEX
  *   raster WIDTH HEIGHT CHANNELS HEX          (the first symbol's)
  *   svg HEX
+ *   png HEX
  * then "end". */
 #include "layout.h"
 
@@ -121,6 +123,8 @@ static void answer(char* line) {
     pcd_options options;
     pcd_raster_options raster_options;
     pcd_svg_options svg_options;
+    pcd_png_options png_options;
+    pcd_png_options_init(&png_options);
     pcd_options_init(&options);
     pcd_raster_options_init(&raster_options);
     pcd_svg_options_init(&svg_options);
@@ -133,12 +137,17 @@ static void answer(char* line) {
         if (value == NULL) continue;
         *value++ = 0;
         int known = 1;
-        if (strcmp(token, "do") == 0) what = strcmp(value, "raster") == 0 ? "raster" : strcmp(value, "svg") == 0 ? "svg" : "encode";
+        if (strcmp(token, "do") == 0) {
+            static const char* const kinds[] = {"raster", "svg", "png"};
+            for (int k = 0; k < 3; ++k)
+                if (strcmp(value, kinds[k]) == 0) what = kinds[k];
+        }
         else if (strcmp(token, "data") == 0) { free(data); data = unhex(value, &length); }
         else if (strcmp(token, "o.invert") == 0) options.invert = atoi(value);
         else if (strncmp(token, "o.", 2) == 0) known = set_field("pcd_options", &options, token + 2, value);
         else if (strncmp(token, "r.", 2) == 0) known = set_field("pcd_raster_options", &raster_options, token + 2, value);
         else if (strncmp(token, "s.", 2) == 0) known = set_field("pcd_svg_options", &svg_options, token + 2, value);
+        else if (strncmp(token, "p.", 2) == 0) known = set_field("pcd_png_options", &png_options, token + 2, value);
         else known = 0;
         if (!known) {
             printf("error helper unknown field %s\nend\n", token);
@@ -162,6 +171,16 @@ static void answer(char* line) {
             putchar('\n');
         }
         pcd_raster_free(raster);
+    } else if (strcmp(what, "png") == 0) {
+        pcd_png* png = pcd_render_png(&result->symbols[0], &png_options);
+        if (png->status != PCD_OK) {
+            print_error(png->status, png->message);
+        } else {
+            printf("png ");
+            print_hex(png->bytes, png->length);
+            putchar('\n');
+        }
+        pcd_png_free(png);
     } else {
         pcd_svg* svg = pcd_render_svg(&result->symbols[0], &svg_options);
         if (svg->status != PCD_OK) {

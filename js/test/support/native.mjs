@@ -38,6 +38,7 @@ function parseAnswer(lines) {
   if (first[0] === 'error') return { error: first[1], message: lines[0].slice(first[0].length + first[1].length + 2) };
   if (first[0] === 'raster') return { width: +first[1], height: +first[2], channels: +first[3], pixels: Buffer.from(first[4] ?? '', 'hex') };
   if (first[0] === 'svg') return { svg: Buffer.from(first[1], 'hex').toString('utf8') };
+  if (first[0] === 'png') return { png: Buffer.from(first[1], 'hex') };
   const symbols = [];
   for (let i = 1; i < lines.length; i += 3) {
     const [rows, columns, level, moduleColumns, dataCodewords, padCodewords, changed, flags, inputOffset, inputLength] = lines[i].split(' ').slice(1).map(Number);
@@ -52,7 +53,8 @@ function parseAnswer(lines) {
 
 /**
  * Asks the native helper; each request is [what, data, options, draw,
- * drawPrefix] (what: "encode", "raster" or "svg"; "error" answers are
+ * drawPrefix] (what: "encode", "raster", "svg" or "png"; drawPrefix "r",
+ * "s" or "p" for their options records; "error" answers are
  * { error: status name, message }).
  */
 export function native(requests) {

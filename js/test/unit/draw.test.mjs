@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import { encode, encodeMacro } from 'pellicorde';
 import { drawCases } from '../support/cases.mjs';
 import { native } from '../support/native.mjs';
+import { readPng } from '../support/png.mjs';
 
 const inputs = [['PDF417', {}], ['Crème brûlée 1234567890', { compact: true, utf8: true }]];
 
@@ -64,4 +65,22 @@ test('every symbol of a Macro sequence draws as natively', () => {
   // through their matrices, which every drawing is made from.
   symbols.forEach((symbol, k) => assert.ok(Buffer.from(symbol.matrix).equals(expected[k].matrix)));
   sameRaster(symbols[0].toRaster(), native([['raster', 'Macro PDF417 '.repeat(40), { columns: 3, macro: true }, {}]])[0], 'first');
+});
+
+test('toPNG is the native file, and decodes to the raster of the same options', () => {
+  const cases = [...drawCases, ['invert', { invert: true }], ['resolution', { dpiX: 300, dpiY: 600, rotate: 90 }]];
+  const expected = native(cases.map(([, draw]) => ['png', 'Crème brûlée 1234567890', { compact: true, invert: draw.invert === true }, cOptions(draw), 'p']));
+  const symbol = encode('Crème brûlée 1234567890', { compact: true });
+  cases.forEach(([name, draw], i) => {
+    const png = symbol.toPNG(draw);
+    assert.ok(Buffer.from(png).equals(expected[i].png), `${name}: the native file`);
+    const file = readPng(png);
+    const { dpiX, dpiY, ...plain } = draw;
+    const blackAndWhite = ['#000000', '#ffffff', 0, 0xffffff, undefined].includes(plain.dark) && ['#000000', '#ffffff', 0, 0xffffff, undefined].includes(plain.light);
+    assert.equal(file.depth, blackAndWhite ? 1 : 8, name);
+    const raster = symbol.toRaster({ ...plain, rgb: !blackAndWhite });
+    assert.deepEqual([file.width, file.height, file.channels], [raster.width, raster.height, raster.channels], name);
+    assert.ok(file.pixels.equals(Buffer.from(raster.pixels)), `${name}: pixels`);
+    if (dpiX) assert.deepEqual(file.pixelsPerMetre, [Math.round(dpiY / 0.0254), Math.round(dpiX / 0.0254)], 'a quarter turn swaps the resolution');
+  });
 });

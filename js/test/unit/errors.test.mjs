@@ -65,5 +65,7 @@ test('drawing options are checked by the library and the binding', () => {
   ];
   for (const [options, errorCode, message] of cases)
     assert.throws(() => symbol.toRaster(options), (e) => e.code === errorCode && message.test(e.message), JSON.stringify(options));
+  assert.throws(() => symbol.toPNG({ dpiX: 300 }), (e) => e.code === 'PCD_ERR_OPTION' && /dpi/.test(e.message));
+  assert.throws(() => symbol.toPNG({ rgb: true }), /unknown drawing option "rgb"/);
   assert.throws(() => symbol.toSVG({ widthMm: 10 }), (e) => e.code === 'PCD_ERR_OPTION' && /physical size 10.000000 x 0.000000 mm/.test(e.message));
 });

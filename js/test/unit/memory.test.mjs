@@ -14,6 +14,8 @@ const calls = [
   () => encode('Crème brûlée', { utf8: true, eci: 26, readerInit: true }),
   () => encode(w1.bytes).toSVG({ rotate: 90, dark: '#123456' }),
   () => encode(w1.bytes).toRaster({ invert: true, rgb: true }),
+  () => encode(w2.bytes).toPNG({ dpiX: 300, dpiY: 300, dark: '#102030' }),
+  () => assert.throws(() => encode(w1.bytes).toPNG({ dpiX: 300 })),
   () => encodeMacro(w3.bytes, { columns: 12, macroId: '123', macroName: 'w3' }),
   () => assert.throws(() => encode('x'.repeat(5421))),
   () => assert.throws(() => encodeMacro('x', { macroName: 'n', macroId: '1' })),

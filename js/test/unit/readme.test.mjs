@@ -1,12 +1,13 @@
-// The README's examples run as written: the first prints the tool's matrix
-// of "Hello, PDF417!", the second the error its comment shows.
+// The READMEs' examples run as written: the package's first prints the
+// tool's matrix of "Hello, PDF417!", its second the error its comment
+// shows; the main README's prints the native symbol's shape and SVG size.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { readmeBlocks } from '../support/readme.mjs';
-import { cliPath, jsDir } from '../support/native.mjs';
+import { cliPath, jsDir, native, rootDir } from '../support/native.mjs';
 
 // Inside the package's folder, so that 'pellicorde' resolves to it.
 const scratch = join(jsDir, 'test-results', 'readme');
@@ -30,4 +31,14 @@ test('the error example prints what its comment says', () => {
   const block = readmeBlocks()[1];
   const [code, comment] = block.split('\n// ');
   assert.equal(runModule('errors.mjs', `import { encode } from 'pellicorde';\n${code}`), comment);
+});
+
+test("the main README's example prints the native symbol's shape and SVG length", () => {
+  const [block] = readmeBlocks(join(rootDir, 'README.md'));
+  const [encoded, svg] = native([
+    ['encode', 'Hello, PDF417!', { compact: true }],
+    ['svg', 'Hello, PDF417!', { compact: true }, { moduleWidth: 3 }, 's'],
+  ]);
+  const { rows, columns } = encoded.symbols[0];
+  assert.equal(runModule('main-readme.mjs', block), `${rows} ${columns} ${svg.svg.length}\n`);
 });
