@@ -2,6 +2,7 @@
 // path of dark rectangles, one per run of dark modules in a band of rows.
 #include <pellicorde/pcd.h>
 
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
@@ -97,8 +98,21 @@ private:
             case 270: rx = y; ry = W - x - w; rw = h; rh = w; break;
             default: break;
         }
-        Append(out_, "M%" PRId64 " %" PRId64 "h%" PRId64 "v%" PRId64 "h-%" PRId64 "z", rx, ry, rw,
-               rh, rw);
+        // "M<x> <y>h<w>v<h>h-<w>z", without printf: it is the bulk of the
+        // document, and printf's cost per call shows (most in WebAssembly).
+        char text[5 * 21 + 8];
+        char* at = text;
+        const auto put = [&at, &text](char prefix, std::int64_t value) {
+            *at++ = prefix;
+            at = std::to_chars(at, text + sizeof text, value).ptr;
+        };
+        put('M', rx);
+        put(' ', ry);
+        put('h', rw);
+        put('v', rh);
+        put('h', -rw);
+        *at++ = 'z';
+        out_->append(text, static_cast<std::size_t>(at - text));
     }
 
     const Picture& picture_;

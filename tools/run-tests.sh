@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs every test: the Linux suite, the Windows DLLs'
 # suites under Wine, a short benchmark report, the sanitizer builds, the
-# fuzz targets and the npm package. Needs what tools/install-test-deps.sh installs.
+# fuzz targets and the npm package. Needs what tools/install-test-deps.sh
+# installs.
 #   PELLICORDE_FUZZ_SECONDS  time per fuzz target (default 60)
 #   PELLICORDE_SKIP          space-separated stages to skip:
 #                            linux windows bench sanitizers fuzz js
@@ -37,11 +38,12 @@ fi
 if stage js; then
     # The npm package (js/): the WebAssembly build and the Node tests against
     # the native library (the linux stage's build when there is one), the
-    # demo page in Chromium, the packed tarball installed offline.
+    # demo page in Chromium, the packed tarball installed offline, a short
+    # benchmark against bwip-js.
     if [ -f build/ci-linux/CMakeCache.txt ]; then
         export PELLICORDE_NATIVE_BUILD="$PWD/build/ci-linux"
     fi
     (cd js && npm ci --no-audit --no-fund && PELLICORDE_JOBS="$jobs" npm test &&
-        npm run test:browser && npm run test:pack)
+        npm run test:browser && npm run test:pack && npm run bench -- --short)
 fi
 echo "== all tests passed"

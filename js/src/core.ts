@@ -359,9 +359,7 @@ export class Pdf417Symbol {
 }
 
 function field(w: Wasm, record: string, name: string): Field {
-  const f = w.layout(record).fields.find((x) => x.name === name);
-  if (f === undefined) throw new Error(`pellicorde: the module's ${record} has no ${name}`);
-  return f;
+  return w.field(record, name);
 }
 
 function colour(key: string, value: unknown): number {
@@ -440,21 +438,26 @@ function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean
   }
   const owned: number[] = [];
   try {
-    const o = w.alloc(w.layout('pcd_options').size);
-    owned.push(o);
-    e.pcd_options_init(o);
-    applyOptions(w, o, table, options, owned, encodeLocal, 'encoding option');
-    if (macro) w.write(o, field(w, 'pcd_options', 'macro'), 1);
+    // No options: NULL, the library's defaults.
+    let o = 0;
+    if (macro || (options !== undefined && options !== null)) {
+      o = w.alloc(w.layout('pcd_options').size);
+      owned.push(o);
+      e.pcd_options_init(o);
+      applyOptions(w, o, table, options, owned, encodeLocal, 'encoding option');
+      if (macro) w.write(o, field(w, 'pcd_options', 'macro'), 1);
+    }
     const input = w.allocBytes(bytes);
     owned.push(input);
     const result = e.pcd_encode(input, bytes.length, o);
     try {
-      const r = w.readRecord(result, 'pcd_result');
-      const status = r.status as number;
-      if (status !== 0) throw new PellicordeError(statusCode(w, status), status, r.message as string);
+      const status = w.read(result, field(w, 'pcd_result', 'status'));
+      if (status !== 0) throw new PellicordeError(statusCode(w, status), status, w.string(w.read(result, field(w, 'pcd_result', 'message'))));
+      const count = w.read(result, field(w, 'pcd_result', 'symbol_count'));
+      const first = w.read(result, field(w, 'pcd_result', 'symbols'));
       const size = w.layout('pcd_symbol').size;
       const symbols: Pdf417Symbol[] = [];
-      for (let i = 0; i < (r.symbol_count as number); ++i) symbols.push(new Pdf417Symbol(w, (r.symbols as number) + i * size));
+      for (let i = 0; i < count; ++i) symbols.push(new Pdf417Symbol(w, first + i * size));
       return symbols;
     } finally {
       e.pcd_result_free(result);

@@ -25,6 +25,7 @@ export interface Field {
 export interface Layout {
   readonly size: number;
   readonly fields: readonly Field[];
+  readonly byName: ReadonlyMap<string, Field>;
 }
 
 interface Exports {
@@ -65,14 +66,16 @@ export class Wasm {
     this.bytes = new Uint8Array(this.exports.memory.buffer);
     this.view = new DataView(this.exports.memory.buffer);
     this.exports._initialize();
+    this.refresh(); // before the growth notice can reach this instance
     this.layouts = this.readLayouts();
   }
 
-  /** The imports the module needs: the notice of a grown memory (the views
-   * are renewed on their next use anyway) and exit. */
-  static imports(): WebAssembly.Imports {
+  /** The imports the module needs: the notice of a grown memory, after
+   * which the views are renewed (reading memory.buffer on every access
+   * would cost more than many a call), and exit. */
+  static imports(grown: () => void): WebAssembly.Imports {
     return {
-      env: { emscripten_notify_memory_growth: () => undefined },
+      env: { emscripten_notify_memory_growth: grown },
       wasi_snapshot_preview1: {
         proc_exit: (code: number) => {
           throw new Error(`pellicorde: the WebAssembly module stopped (exit ${code})`);
@@ -82,20 +85,16 @@ export class Wasm {
   }
 
   /** After the memory grew, the old views see a detached buffer. */
-  private refresh(): void {
-    if (this.bytes.buffer !== this.exports.memory.buffer) {
-      this.bytes = new Uint8Array(this.exports.memory.buffer);
-      this.view = new DataView(this.exports.memory.buffer);
-    }
+  refresh(): void {
+    this.bytes = new Uint8Array(this.exports.memory.buffer);
+    this.view = new DataView(this.exports.memory.buffer);
   }
 
   heap(): Uint8Array {
-    this.refresh();
     return this.bytes;
   }
 
   private data(): DataView {
-    this.refresh();
     return this.view;
   }
 
@@ -103,6 +102,13 @@ export class Wasm {
     const layout = this.layouts.get(name);
     if (layout === undefined) throw new Error(`pellicorde: the module has no record ${name}`);
     return layout;
+  }
+
+  /** Field `name` of record `record`. */
+  field(record: string, name: string): Field {
+    const field = this.layout(record).byName.get(name);
+    if (field === undefined) throw new Error(`pellicorde: the module's ${record} has no ${name}`);
+    return field;
   }
 
   /** malloc that throws instead of returning 0. */
@@ -201,21 +207,28 @@ export class Wasm {
         if (kind === Kind.End) break;
         fields.push({ name: this.string(view.getUint32(field, true)), offset: view.getUint32(field + 4, true), kind });
       }
-      layouts.set(this.string(name), { size: view.getUint32(record + 4, true), fields });
+      layouts.set(this.string(name), { size: view.getUint32(record + 4, true), fields, byName: new Map(fields.map((f) => [f.name, f])) });
     }
     return layouts;
   }
 }
 
-const imports = Wasm.imports();
+// Each instance gets imports whose growth notice reaches it; the module
+// grows its memory only inside calls, after the instance is made.
+function importsFor(): { imports: WebAssembly.Imports; started: (wasm: Wasm) => Wasm } {
+  let wasm: Wasm | undefined;
+  return { imports: Wasm.imports(() => wasm?.refresh()), started: (w) => (wasm = w) };
+}
 
 /** Compiles and starts the module at once (Node; small modules anywhere). */
 export function instantiateSync(bytes: BufferSource): Wasm {
-  return new Wasm(new WebAssembly.Instance(new WebAssembly.Module(bytes), imports));
+  const { imports, started } = importsFor();
+  return started(new Wasm(new WebAssembly.Instance(new WebAssembly.Module(bytes), imports)));
 }
 
 /** Compiles and starts the module without blocking (browsers). */
 export async function instantiate(bytes: BufferSource): Promise<Wasm> {
+  const { imports, started } = importsFor();
   const { instance } = await WebAssembly.instantiate(bytes, imports);
-  return new Wasm(instance);
+  return started(new Wasm(instance));
 }

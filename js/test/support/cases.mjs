@@ -1,6 +1,6 @@
 // The inputs and options the tests run through both the package and the
 // native C interface.
-import { workloads } from './native.mjs';
+import { workloads } from './workloads.mjs';
 
 const allBytes = Uint8Array.from({ length: 256 }, (_, i) => i);
 const text = 'Invoice 12345678901234567890 paid, 3 items';

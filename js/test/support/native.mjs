@@ -1,8 +1,7 @@
 // The native side the tests compare with: the reference helper over the C
-// interface and the tool, as test/native/build.mjs leaves them, and the
-// workloads of the benchmarks.
+// interface and the tool, as test/native/build.mjs leaves them.
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -72,19 +71,4 @@ export function native(requests) {
   }
   if (answers.length !== requests.length) throw new Error(`pcd_reference answered ${answers.length} of ${requests.length}`);
   return answers;
-}
-
-/** W1 to W6: { id, title, bytes, options } from bench/workloads. */
-export function workloads() {
-  const dir = join(rootDir, 'bench', 'workloads');
-  return readFileSync(join(dir, 'workloads.txt'), 'utf8')
-    .split('\n')
-    .filter((line) => line.trim() !== '' && !line.startsWith('#'))
-    .map((line) => {
-      const [id, , columns, level, ...title] = line.trim().split(/\s+/);
-      const options = {};
-      if (+columns !== 0) options.columns = +columns;
-      if (+level !== -1) options.level = +level;
-      return { id, title: title.join(' '), bytes: new Uint8Array(readFileSync(join(dir, `${id}.bin`))), options };
-    });
 }

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { bytesInUse, encode, encodeMacro, memorySize } from 'pellicorde';
-import { workloads } from '../support/native.mjs';
+import { workloads } from '../support/workloads.mjs';
 
 const [w1, w2, w3] = workloads();
 // Calls of every kind, failures included, taken in turn.
