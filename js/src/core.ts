@@ -278,13 +278,14 @@ export class Pdf417Symbol {
   /** The input bytes this symbol carries: [inputOffset, inputOffset + inputLength). */
   readonly inputOffset: number;
   readonly inputLength: number;
-  // The C record's plain fields, to rebuild it for the renderers.
-  private readonly record: Record<string, number | string>;
+  // The C record's fields in its layout's order, to rebuild it for the renderers.
+  private readonly record: number[];
 
   /** @internal */
   constructor(w: Wasm, pointer: number) {
-    const r = w.readRecord(pointer, 'pcd_symbol');
-    const n = (name: string) => r[name] as number;
+    const layout = w.layout('pcd_symbol');
+    const r = w.readValues(pointer, 'pcd_symbol');
+    const n = (name: string) => r[(layout.byName.get(name) as Field).index];
     this.record = r;
     this.rows = n('rows');
     this.columns = n('columns');
@@ -351,8 +352,8 @@ export class Pdf417Symbol {
     if (inverted) for (let i = matrix; i < matrix + this.matrix.length; ++i) heap[i] = ~heap[i];
     for (const f of layout.fields) {
       if (f.kind === Kind.Pointer) w.write(pointer, f, f.name === 'matrix' ? matrix : 0);
-      else if (f.name === 'flags') w.write(pointer, f, (this.record.flags as number) | (inverted ? 1 : 0)); // PCD_SYMBOL_INVERTED
-      else w.write(pointer, f, this.record[f.name] as number);
+      else if (f.name === 'flags') w.write(pointer, f, this.record[f.index] | (inverted ? 1 : 0)); // PCD_SYMBOL_INVERTED
+      else w.write(pointer, f, this.record[f.index]);
     }
     return pointer;
   }

@@ -18,6 +18,8 @@ export const enum Kind {
 
 export interface Field {
   readonly name: string;
+  /** Its position in its record's fields. */
+  readonly index: number;
   readonly offset: number;
   readonly kind: number;
 }
@@ -185,6 +187,11 @@ export class Wasm {
     }
   }
 
+  /** The numeric fields of the record at pointer, in the layout's order. */
+  readValues(pointer: number, name: string): number[] {
+    return this.layout(name).fields.map((field) => this.read(pointer, field));
+  }
+
   /** Every field of the record at pointer, by C name (strings decoded). */
   readRecord(pointer: number, name: string): Record<string, number | string> {
     const out: Record<string, number | string> = {};
@@ -205,7 +212,7 @@ export class Wasm {
       for (let field = view.getUint32(record + 8, true); ; field += 12) {
         const kind = view.getUint32(field + 8, true);
         if (kind === Kind.End) break;
-        fields.push({ name: this.string(view.getUint32(field, true)), offset: view.getUint32(field + 4, true), kind });
+        fields.push({ name: this.string(view.getUint32(field, true)), index: fields.length, offset: view.getUint32(field + 4, true), kind });
       }
       layouts.set(this.string(name), { size: view.getUint32(record + 4, true), fields, byName: new Map(fields.map((f) => [f.name, f])) });
     }
