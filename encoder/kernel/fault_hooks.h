@@ -20,7 +20,8 @@ enum class FaultStage {
 };
 
 #ifdef PELLICORDE_FAULT_HOOKS
-// The stage that goes wrong on this thread; FaultStage::None by default.
+// The stage that goes wrong on this thread: FaultStage::None unless the
+// environment names one (PELLICORDE_FAULT_STAGE, its number).
 extern thread_local FaultStage g_faultStage;
 inline bool FaultActive(FaultStage stage) { return g_faultStage == stage; }
 #else
