@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs, on Debian 12, everything the build and every test need: the
 # compilers, the decoder and peer libraries, the Windows cross compiler and
-# Wine (32-bit, hence the i386 architecture, and 64-bit).
+# Wine (32-bit, hence the i386 architecture, and 64-bit), and for the npm
+# package emscripten, Chromium and Node.
 set -eu
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo "$0" "$@"
@@ -14,4 +15,10 @@ apt-get install -y --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
     libzxing-dev libzint-dev \
     clang-14 libclang-rt-14-dev llvm-14 valgrind time \
-    g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 zip
+    g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 zip \
+    emscripten chromium
+# The npm package's tests need Node 18 or later with npm; Debian's, unless
+# the machine has one.
+if ! command -v npm >/dev/null 2>&1; then
+    apt-get install -y --no-install-recommends nodejs npm
+fi

@@ -431,8 +431,9 @@ PCD_API void PCD_CALL pcd_png_options_init(pcd_png_options* options);
 /* Writes symbol (borrowed) as a PNG file through write(context, ...), from
  * the signature to the IEND chunk, one call per chunk (image data in
  * chunks of at most 32 KiB), all before it returns and on the calling
- * thread; the callback may call any pcd_* function. Memory stays a few
- * rows of the picture whatever its height: no whole picture is held.
+ * thread; the callback may call any pcd_* function. Memory stays three
+ * rows of the picture and about 130 KiB of buffers, whatever its size: no
+ * whole picture is held.
  * options NULL means the defaults. Returns PCD_OK, PCD_ERR_WRITE (the
  * callback stopped it; what it got is an incomplete file), or the errors of
  * pcd_render_raster, all before anything is written (every buffer is
