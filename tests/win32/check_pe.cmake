@@ -8,7 +8,8 @@
 # - with TABLE: its export table holds exactly the table's dll rows with
 #   their ordinals, ordinals numbered from 1 without gaps;
 # - with HEADER (pcd.h): its export table holds exactly the functions the
-#   header declares with PCD_API, each of which states PCD_CALL;
+#   header declares with PCD_API, each of which states PCD_CALL, as does
+#   every callback type;
 # - with ALLOWED_IMPORTS: every function it imports is listed in that file
 #   (lines "<DLL> <function> <minimum Windows version>"), and every listed
 #   version is Windows XP SP3 or older. Imports by ordinal are refused.
@@ -121,6 +122,11 @@ if(DEFINED HEADER)
       string(STRIP "${declaration}" declaration)
       string(APPEND problems "\n  ${HEADER}: no PCD_CALL before the name in '${declaration}'")
     endif()
+  endforeach()
+  # Callback types, too, state their convention: typedef R (PCD_CALL* name)(...).
+  string(REGEX MATCHALL "typedef [^;(]*\\( *\\*[^;]*" bare_callbacks "${header}")
+  foreach(callback IN LISTS bare_callbacks)
+    string(APPEND problems "\n  ${HEADER}: a callback type without PCD_CALL: '${callback}'")
   endforeach()
   pe_export_names(found)
   list(TRANSFORM found REPLACE ":[0-9]+$" "")
