@@ -14,7 +14,7 @@ apt-get install -y --no-install-recommends \
     build-essential cmake pkg-config ca-certificates \
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
     libzxing-dev libzint-dev \
-    clang-14 libclang-rt-14-dev llvm-14 valgrind time \
+    clang-14 libclang-rt-14-dev llvm-14 valgrind time strace util-linux \
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 zip \
     emscripten chromium
 # The npm package's tests need Node 18 or later with npm; Debian's, unless
