@@ -1,10 +1,10 @@
 #!/bin/sh
 # Builds everything and runs every test: the Linux suite, the Windows DLLs'
-# suites under Wine, a short benchmark report, the sanitizer builds and the
-# fuzz targets. Needs what tools/install-test-deps.sh installs.
+# suites under Wine, the Python package, a short benchmark report, the
+# sanitizer builds and the fuzz targets. Needs what tools/install-test-deps.sh installs.
 #   PELLICORDE_FUZZ_SECONDS  time per fuzz target (default 60)
 #   PELLICORDE_SKIP          space-separated stages to skip:
-#                            linux windows bench sanitizers fuzz
+#                            linux windows python bench sanitizers fuzz
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -23,6 +23,14 @@ if stage linux; then
 fi
 if stage windows; then
     tools/run-windows-tests.sh
+fi
+if stage python; then
+    # The linux stage's build serves as the reference when it ran.
+    if [ -f build/ci-linux/CMakeCache.txt ]; then
+        PELLICORDE_BUILD_DIR=build/ci-linux python/run-tests.sh
+    else
+        python/run-tests.sh
+    fi
 fi
 if stage bench; then
     bench/report.sh --short build/ci-linux
