@@ -14,7 +14,7 @@
 #include "exports_library.h"
 #include "workloads.h"
 
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <string>
 #include <vector>

@@ -137,6 +137,11 @@ bool ApplyTrace(const Given&, Options* options, std::string*) {
     return true;
 }
 
+bool ApplySync(const Given&, Options* options, std::string*) {
+    options->sync = true;
+    return true;
+}
+
 bool ApplyCompact(const Given&, Options* options, std::string*) {
     options->compact = true;
     return true;
@@ -218,6 +223,7 @@ constexpr OptionRow kOptions[] = {
     {"batch", 0, false, ApplyBatch},
     {"jobs", 'j', true, ApplyJobs},
     {"trace", 0, false, ApplyTrace},
+    {"sync", 0, false, ApplySync},
     {"columns", 'c', true, ApplyColumns},
     {"rows", 'r', true, ApplyRows},
     {"level", 'l', true, ApplyLevel},

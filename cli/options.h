@@ -32,6 +32,7 @@ struct Options {
     bool batch = false;     // --batch: one symbol per line of the input
     int jobs = 0;           // -j: worker threads for --batch, 1..kMaxJobs; 0 = every core
     bool trace = false;     // --trace: the segment trace on standard error
+    bool sync = false;      // --sync: each output file reaches the disk before the next step
 
     bool haveOutput = false;
     std::string outputPath;  // "-" is standard output

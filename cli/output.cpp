@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +11,8 @@
 
 namespace {
 
-std::string Explain(const std::string& path, int error) {
-    return "cannot write '" + path + "': " + std::strerror(error);
-}
+// Descriptors kept free for everything else a run opens.
+constexpr rlim_t kSpareDescriptors = 64;
 
 bool EndsInSlash(const std::string& path) { return !path.empty() && path.back() == '/'; }
 
@@ -21,12 +21,39 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Opens an existing file that must not be replaced and writes it.
-bool WriteExisting(const std::string& path, int flags, const std::string& content,
-                   const std::string& shown, std::string* error) {
-    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
+pcdfile::Durability DurabilityOf(const OutputPolicy& policy) {
+    return policy.sync ? pcdfile::Durability::kSynced : pcdfile::Durability::kAtomicOnly;
+}
+
+std::string Explain(const std::string& path, int error, const char* refused) {
+    const std::string where = "cannot write '" + path + "': ";
+    if (error == EISDIR) return where + "it is a directory; give a file name";
+    if (refused != nullptr && *refused != '\0') {
+        struct stat info;
+        const bool link = lstat(refused, &info) == 0 && S_ISLNK(info.st_mode);
+        return where + (link ? "not following the link '" : "not writing '") + refused +
+               (link ? "' of another user" : "', which belongs to another user") +
+               " in a sticky, world-writable directory";
+    }
+    return where + std::strerror(error);
+}
+
+// A name ending in '/' is refused before anything is looked up through it.
+bool SlashRefused(const std::string& target, std::string* error) {
+    if (!EndsInSlash(target)) return false;
+    *error = IsDirectory(target)
+                 ? "cannot write '" + target + "': it is a directory; give a file name"
+                 : "cannot write '" + target + "': a name ending in '/' names a directory";
+    return true;
+}
+
+// Writes a target that is not replaced (a FIFO, a device, a file in a
+// directory that takes no new file) through the descriptor Open found.
+bool WriteInPlace(const pcdfile::AtomicFile& file, int flags, const std::string& content,
+                  const std::string& shown, std::string* error) {
+    const int fd = file.OpenExisting(flags);
     if (fd < 0) {
-        *error = Explain(shown, errno);
+        *error = Explain(shown, errno, nullptr);
         return false;
     }
     bool ok = WriteAll(fd, content.data(), content.size());
@@ -35,7 +62,7 @@ bool WriteExisting(const std::string& path, int flags, const std::string& conten
         ok = false;
         failure = errno;
     }
-    if (!ok) *error = Explain(shown, failure);
+    if (!ok) *error = Explain(shown, failure, nullptr);
     return ok;
 }
 
@@ -62,49 +89,144 @@ bool WriteStdout(const std::string& content, std::string* error) {
     return false;
 }
 
-bool WriteOutputFile(const std::string& target, const std::string& content, std::string* error,
-                     pcdfile::CleanedDirectories* cleaned) {
-    // A FIFO, device or socket, also behind /dev/stdout's link to a pipe
-    // (whose "pipe:[N]" is no path to follow by name), is opened as given.
-    struct stat info;
-    if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
-        return WriteExisting(target, 0, content, target, error);
-    if (IsDirectory(target)) {
-        *error = "cannot write '" + target + "': it is a directory; give a file name";
-        return false;
-    }
-    if (EndsInSlash(target)) {
-        *error = "cannot write '" + target + "': a name ending in '/' names a directory";
-        return false;
-    }
+bool WriteOutputFile(const std::string& target, const std::string& content,
+                     const OutputPolicy& policy, std::string* error) {
+    if (SlashRefused(target, error)) return false;
     pcdfile::AtomicFile file;
     pcdfile::AtomicFile::Opened opened;
     int failure = file.Open(target.c_str(), &opened);
     if (failure != 0) {
-        *error = failure == EISDIR ? "cannot write '" + target + "': it is a directory"
-                                   : Explain(target, failure);
+        *error = Explain(target, failure, file.refused());
         return false;
     }
     switch (opened) {
         case pcdfile::AtomicFile::Opened::kNotRegular:
             // A FIFO's reader or a device gets the bytes; the node stays.
-            return WriteExisting(file.target(), 0, content, target, error);
+            return WriteInPlace(file, 0, content, target, error);
         case pcdfile::AtomicFile::Opened::kNoTemporary:
             // The content is complete in memory: one write after the truncation.
-            return WriteExisting(file.target(), O_TRUNC, content, target, error);
+            return WriteInPlace(file, O_TRUNC, content, target, error);
         case pcdfile::AtomicFile::Opened::kTemporary:
             break;
     }
     if (!WriteAll(file.fd(), content.data(), content.size())) {
         failure = errno;
         file.Discard();
-        *error = Explain(target, failure);
+        *error = Explain(target, failure, nullptr);
         return false;
     }
-    failure = file.Commit(cleaned);
+    failure = file.Commit(policy.cleaned, DurabilityOf(policy));
     if (failure != 0) {
-        *error = Explain(target, failure);
+        *error = Explain(target, failure, nullptr);
         return false;
     }
+    return true;
+}
+
+struct OutputSet::Staged {
+    std::string target;
+    pcdfile::AtomicFile file;
+    bool inPlace = false;  // not replaceable: written at Commit, as WriteOutputFile does
+    std::string content;   // for inPlace only
+};
+
+OutputSet::OutputSet(const OutputPolicy& policy) : policy_(policy) {
+    struct rlimit limit;
+    rlim_t usable = 0;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur > kSpareDescriptors)
+        usable = limit.rlim_cur == RLIM_INFINITY ? 1 << 20 : limit.rlim_cur - kSpareDescriptors;
+    descriptorBudget_ = static_cast<std::size_t>(usable / 2);
+}
+
+OutputSet::~OutputSet() {
+    staged_.clear();  // their temporaries go while their directories are open
+    for (int fd : directories_) close(fd);
+}
+
+int OutputSet::DirectoryFor(int walkedDirfd) {
+    struct stat walked, known;
+    if (fstat(walkedDirfd, &walked) == 0) {
+        for (int fd : directories_) {
+            if (fstat(fd, &known) == 0 && known.st_dev == walked.st_dev &&
+                known.st_ino == walked.st_ino) {
+                close(walkedDirfd);
+                return fd;
+            }
+        }
+    }
+    try {
+        directories_.push_back(walkedDirfd);
+    } catch (...) {
+        close(walkedDirfd);
+        throw;
+    }
+    return walkedDirfd;
+}
+
+bool OutputSet::Stage(const std::string& target, const std::string& content,
+                      std::string* error) {
+    if (SlashRefused(target, error)) return false;
+    std::unique_ptr<Staged> staged(new Staged);
+    staged->target = target;
+    pcdfile::WalkedPath walked;
+    int failure = walked.Walk(target.c_str());
+    if (failure == 0 && walked.kind() == pcdfile::TargetKind::kDirectory) failure = EISDIR;
+    if (failure != 0) {
+        *error = Explain(target, failure, walked.refused());
+        return false;
+    }
+    const bool exists = walked.kind() == pcdfile::TargetKind::kRegular;
+    if (walked.kind() == pcdfile::TargetKind::kOther) {
+        staged->inPlace = true;
+    } else {
+        const struct stat info = walked.info();
+        const std::string name = walked.name();
+        const int dir = DirectoryFor(walked.Release());
+        failure = staged->file.Begin(dir, name.c_str(), exists ? &info : nullptr);
+        if (failure == EACCES || failure == EPERM || failure == EROFS) {
+            if (!exists) {
+                *error = Explain(target, failure, nullptr);
+                return false;
+            }
+            staged->inPlace = true;
+        } else if (failure != 0) {
+            *error = Explain(target, failure, nullptr);
+            return false;
+        }
+    }
+    if (staged->inPlace) {
+        staged->content = content;
+    } else {
+        if (!WriteAll(staged->file.fd(), content.data(), content.size())) {
+            *error = Explain(target, errno, nullptr);
+            return false;
+        }
+        // Beyond the descriptor budget a file waits under a temporary name.
+        if (openFiles_ < descriptorBudget_) {
+            ++openFiles_;
+        } else if ((failure = staged->file.Park(DurabilityOf(policy_))) != 0) {
+            *error = Explain(target, failure, nullptr);
+            return false;
+        }
+    }
+    staged_.push_back(std::move(staged));
+    return true;
+}
+
+bool OutputSet::Commit(std::string* error) {
+    // A kill that is not SIGKILL waits until every file is in place.
+    const pcdfile::HeldSignals held;
+    for (const std::unique_ptr<Staged>& staged : staged_) {
+        if (staged->inPlace) {
+            if (!WriteOutputFile(staged->target, staged->content, policy_, error)) return false;
+            continue;
+        }
+        const int failure = staged->file.Commit(policy_.cleaned, DurabilityOf(policy_));
+        if (failure != 0) {
+            *error = Explain(staged->target, failure, nullptr);
+            return false;
+        }
+    }
+    staged_.clear();
     return true;
 }

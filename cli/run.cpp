@@ -15,6 +15,7 @@
 #include "exit_status.h"
 #include "input.h"
 #include "options.h"
+#include "output.h"
 #include "symbol_job.h"
 
 namespace {
@@ -73,13 +74,13 @@ int RunSingle(const Options& options) {
     Report report;
     // The symbols of one Macro PDF417 sequence go into one directory.
     pcdfile::CleanedDirectories cleaned;
-    MakeSymbol(input.bytes, options, style, Target(options), "", &cleaned, &report);
+    const OutputPolicy policy{options.sync, &cleaned};
+    MakeSymbol(input.bytes, options, style, Target(options), "", policy, &report);
     return Emit(report);
 }
 
 void MakeLine(const BatchLine& line, const Options& options, const DrawStyle& style,
-              pcdfile::CleanedDirectories* cleaned,
-              Report* report) {
+              const OutputPolicy& policy, Report* report) {
     std::string where = "line " + std::to_string(line.number) + ": ";
     if (line.overLimit) {
         report->Error(kExitRejected, where, TooLong(0));
@@ -105,7 +106,7 @@ void MakeLine(const BatchLine& line, const Options& options, const DrawStyle& st
     }
     std::string target = Target(options);
     if (!target.empty()) target = BatchOutputName(target, line.number);
-    MakeSymbol(*bytes, options, style, target, where, cleaned, report);
+    MakeSymbol(*bytes, options, style, target, where, policy, report);
 }
 
 unsigned Workers(const Options& options) {
@@ -116,13 +117,13 @@ unsigned Workers(const Options& options) {
 
 // Makes every line on up to `workers` threads; reports stay in line order.
 void MakeLines(const std::vector<BatchLine>& lines, const Options& options,
-               const DrawStyle& style, unsigned workers, pcdfile::CleanedDirectories* cleaned,
+               const DrawStyle& style, unsigned workers, const OutputPolicy& policy,
                std::vector<Report>* reports) {
     reports->assign(lines.size(), Report());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < lines.size(); i = next++)
-            MakeLine(lines[i], options, style, cleaned, &(*reports)[i]);
+            MakeLine(lines[i], options, style, policy, &(*reports)[i]);
     };
     std::size_t useful = (lines.size() + kLinesPerThread - 1) / kLinesPerThread;
     if (workers > useful) workers = static_cast<unsigned>(useful);
@@ -153,12 +154,13 @@ int RunBatch(const Options& options) {
     // Every line's file goes into the same few directories: each is cleaned
     // of stale temporaries once, not once per file.
     pcdfile::CleanedDirectories cleaned;
+    const OutputPolicy policy{options.sync, &cleaned};
     for (bool more = true; more;) {
         lines.clear();
         BatchLine line;
         while (lines.size() < kBatchChunk && (more = reader.Next(&line, &error)))
             lines.push_back(line);
-        MakeLines(lines, options, style, workers, &cleaned, &reports);
+        MakeLines(lines, options, style, workers, policy, &reports);
         for (const Report& report : reports) {
             int shown = Emit(report);
             if (shown > status) status = shown;

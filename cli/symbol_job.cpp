@@ -1,5 +1,6 @@
 #include "symbol_job.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "encode.h"
@@ -62,11 +63,29 @@ bool SeveralOutputsFit(const Options& options, const std::string& target, std::s
     return true;
 }
 
+// Files of the '~' pattern numbered past the sequence are another
+// sequence's: never deleted, but named.
+void WarnOfFilesBeyond(const std::string& target, std::size_t count, const std::string& where,
+                       Report* report) {
+    constexpr unsigned long long kMostLooked = 100000;
+    unsigned long long remaining = 0;
+    struct stat info;
+    while (remaining < kMostLooked &&
+           lstat(BatchOutputName(target, count + remaining + 1).c_str(), &info) == 0)
+        ++remaining;
+    if (remaining == 0) return;
+    report->Warning(where, std::to_string(remaining) + (remaining == 1 ? " file" : " files") +
+                               " beyond this sequence's " + std::to_string(count) +
+                               " symbols remain" + (remaining == 1 ? "" : ", the first") +
+                               " '" + BatchOutputName(target, count + 1) +
+                               "'; they belong to another sequence");
+}
+
 }  // namespace
 
 void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyle& style,
                 const std::string& target, const std::string& where,
-                pcdfile::CleanedDirectories* cleaned, Report* report) {
+                const OutputPolicy& policy, Report* report) {
     Encoding encoding;
     int failure = kExitFailed;
     std::string error;
@@ -82,6 +101,9 @@ void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyl
         report->Error(kExitUsage, where, error);
         return;
     }
+    // A sequence's files appear together, or not at all.
+    const bool asWhole = options.macro && !target.empty();
+    OutputSet sequence(policy);
     for (std::size_t i = 0; i < count; ++i) {
         // A Macro PDF417 sequence numbers its symbols from 1 through '~'.
         const std::string symbolWhere =
@@ -93,14 +115,21 @@ void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyl
             report->Error(kExitFailed, symbolWhere, error);
             return;
         }
-        if (target.empty()) {
-            report->out += content;
-        } else if (!WriteOutputFile(options.macro ? BatchOutputName(target, i + 1) : target,
-                                    content, &error, cleaned)) {
+        const bool written =
+            target.empty() ? (report->out += content, true)
+            : asWhole      ? sequence.Stage(BatchOutputName(target, i + 1), content, &error)
+                           : WriteOutputFile(target, content, policy, &error);
+        if (!written) {
             report->Error(kExitFailed, symbolWhere, error);
             return;
         }
     }
+    if (!asWhole) return;
+    if (!sequence.Commit(&error)) {
+        report->Error(kExitFailed, where, error);
+        return;
+    }
+    WarnOfFilesBeyond(target, count, where, report);
 }
 
 int Emit(const Report& report) {

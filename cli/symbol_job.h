@@ -25,17 +25,16 @@ struct Report {
     void Warning(const std::string& where, const std::string& text);
 };
 
-namespace pcdfile {
-class CleanedDirectories;
-}
+struct OutputPolicy;
 
 // Encodes bytes (1 to kMaxInputLength of them) and writes the format of
 // options to target, or into report->out when target is "" (standard
-// output). `where` prefixes every message ("" or "line N: "). `cleaned` is
-// shared by every symbol of one run (see WriteOutputFile).
+// output). `where` prefixes every message ("" or "line N: "). `policy` is
+// shared by every symbol of one run (see WriteOutputFile). The files of a
+// Macro PDF417 sequence are put in place only once every one is complete.
 void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyle& style,
                 const std::string& target, const std::string& where,
-                pcdfile::CleanedDirectories* cleaned, Report* report);
+                const OutputPolicy& policy, Report* report);
 
 // Shows a report: messages on standard error, then the output on standard
 // output. Returns its status, or 3 when a trace line or the output could not

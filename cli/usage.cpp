@@ -32,6 +32,8 @@ const char* UsageText() {
         "                        it the extension of FILE decides: .png, .svg, .txt\n"
         "                        (matrix), .bmp\n"
         "      --trace           print the segment trace on standard error\n"
+        "      --sync            wait until each file is on the disk (file and\n"
+        "                        directory), so it outlives a power loss\n"
         "\n"
         "Symbol:\n"
         "  -c, --columns N       data columns, 1 to 30 (wins over --rows)\n"

@@ -1,8 +1,8 @@
 # Install rules of the Linux build: libpellicorde.so (or, with
 # BUILD_SHARED_LIBS=OFF, libpellicorde.a) with its public headers, a CMake
 # package (find_package(Pellicorde) -> Pellicorde::pellicorde), pellicorde.pc
-# and the licence. <pellicorde/symbol.h> is not installed: it is the record
-# of the DLL's internals, and the library exports none of its functions.
+# and the licence. The record's header (encoder/symbol.h) is not installed:
+# the library exports none of its functions.
 include(CMakePackageConfigHelpers)
 
 set(PELLICORDE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pellicorde CACHE STRING

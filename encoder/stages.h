@@ -7,7 +7,7 @@
 
 #include "kernels.h"
 
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <cstdint>
 

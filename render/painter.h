@@ -22,7 +22,7 @@
 #include "afx.h"
 #include "raster_surface.h"
 
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 // Something that draws a symbol it holds. Slot order: destructor, Draw, TestPrint.
 class CSymbolPainter {

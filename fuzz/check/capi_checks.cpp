@@ -6,7 +6,7 @@
 #include "stages.h"
 
 #include <pellicorde/pcd.h>
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <cstdlib>
 #include <cstring>

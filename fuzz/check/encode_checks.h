@@ -9,7 +9,7 @@
 #ifndef PELLICORDE_FUZZ_ENCODE_CHECKS_H
 #define PELLICORDE_FUZZ_ENCODE_CHECKS_H
 
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <cstddef>
 #include <cstdint>

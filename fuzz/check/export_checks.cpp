@@ -4,7 +4,7 @@
 #include "reference.h"
 
 #include <pellicorde/pellicorde.h>
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <sys/stat.h>
 

@@ -3,7 +3,7 @@
 #ifndef PELLICORDE_TESTS_API_REFERENCE_SYMBOL_H
 #define PELLICORDE_TESTS_API_REFERENCE_SYMBOL_H
 
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <string>
 #include <vector>

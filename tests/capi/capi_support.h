@@ -5,7 +5,7 @@
 #define PELLICORDE_TESTS_CAPI_SUPPORT_H
 
 #include <pellicorde/pcd.h>
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <functional>
 #include <memory>

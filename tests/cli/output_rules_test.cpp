@@ -181,9 +181,8 @@ TEST_F(OutputRules, KilledToolLeavesNoTemporary) {
         killed += WaitTool(pid) == -1;
         for (const std::string& name : Entries()) {
             if (name == "label.png") continue;
-            std::uint32_t host = 0;
-            long owner = 0;
-            ASSERT_TRUE(pcdfile::ParseTemporaryName(name.c_str(), &host, &owner))
+            pcdfile::Writer writer;
+            ASSERT_TRUE(pcdfile::ParseTemporaryName(name.c_str(), &writer))
                 << "kill " << i << " left " << name;
             leftovers.insert(name);
         }
@@ -198,19 +197,26 @@ TEST_F(OutputRules, KilledToolLeavesNoTemporary) {
 }
 
 // A temporary of our pattern left by a dead process of this host goes at the
-// next write; one of a live process, another host or another pattern stays.
+// next write that replaces a file; one of a live process, another host or
+// another pattern stays.
 TEST_F(OutputRules, NextWriteRemovesStaleTemporaries) {
     int dead = fork();
     if (dead == 0) _exit(0);
     ASSERT_EQ(WaitTool(dead), 0);
+    const pcdfile::Writer me = pcdfile::ThisWriter();
+    ASSERT_NE(me.pidNamespace, 0u) << "this test needs /proc";
+    pcdfile::Writer gone = me, otherHost = me;
+    gone.pid = otherHost.pid = dead;
+    otherHost.host ^= 1u;
     char stale[pcdfile::kTemporaryNameSize], live[pcdfile::kTemporaryNameSize],
         foreign[pcdfile::kTemporaryNameSize];
-    pcdfile::FormatTemporaryName(pcdfile::HostHash(), dead, 3, stale);
-    pcdfile::FormatTemporaryName(pcdfile::HostHash(), getpid(), 4, live);
-    pcdfile::FormatTemporaryName(pcdfile::HostHash() ^ 1u, dead, 5, foreign);
+    pcdfile::FormatTemporaryName(gone, 3, stale);
+    pcdfile::FormatTemporaryName(me, 4, live);
+    pcdfile::FormatTemporaryName(otherHost, 5, foreign);
     for (const char* name : {static_cast<const char*>(stale), static_cast<const char*>(live),
                              static_cast<const char*>(foreign), ".label.png.Ab12Cd"})
         WriteFile(Path(name), "left over");
+    WriteFile(Path("label.png"), "old");
     ToolResult result = RunTool({"-o", Path("label.png"), "PDF417"});
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<std::string> expected = {".label.png.Ab12Cd", foreign, live, "label.png"};

@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,10 +52,34 @@ bool WriteAll(int fd, const std::string& bytes) {
     return ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
 }
 
-std::string TemporaryName(std::uint32_t host, long pid, unsigned serial) {
+std::string TemporaryName(const pcdfile::Writer& writer, unsigned serial) {
     char name[pcdfile::kTemporaryNameSize];
-    pcdfile::FormatTemporaryName(host, pid, serial, name);
+    pcdfile::FormatTemporaryName(writer, serial, name);
     return name;
+}
+
+// Field 22 of /proc/<pid>/stat, read here on its own: when the process started.
+unsigned long long StartTimeOf(long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) fields >> field;
+    return std::stoull(field);
+}
+
+unsigned long long PidNamespace() {
+    struct stat info;
+    return ::stat("/proc/self/ns/pid", &info) == 0 ? info.st_ino : 0;
+}
+
+pcdfile::Writer WriterOf(long pid, unsigned long long start) {
+    pcdfile::Writer writer;
+    writer.host = pcdfile::HostHash();
+    writer.pidNamespace = PidNamespace();
+    writer.pid = pid;
+    writer.startTime = start;
+    return writer;
 }
 
 // A process id that no process has: a child that has exited and been reaped.
@@ -127,11 +155,12 @@ TEST_F(AtomicFileTest, ReplacesARegularFileKeepingItsPermissions) {
             EXPECT_EQ(during, std::vector<std::string>{"out.png"});
         } else {
             ASSERT_EQ(during.size(), 2u);
-            std::uint32_t host;
-            long pid;
-            EXPECT_TRUE(pcdfile::ParseTemporaryName(during[0].c_str(), &host, &pid)) << during[0];
-            EXPECT_EQ(host, pcdfile::HostHash());
-            EXPECT_EQ(pid, long(::getpid()));
+            pcdfile::Writer writer;
+            EXPECT_TRUE(pcdfile::ParseTemporaryName(during[0].c_str(), &writer)) << during[0];
+            EXPECT_EQ(writer.host, pcdfile::HostHash());
+            EXPECT_EQ(writer.pid, long(::getpid()));
+            EXPECT_EQ(writer.pidNamespace, PidNamespace());
+            EXPECT_EQ(writer.startTime, StartTimeOf(::getpid()));
         }
         // The path given for writers that need one reaches the same file.
         ASSERT_NE(file.path()[0], '\0');
@@ -293,47 +322,53 @@ TEST_F(AtomicFileTest, AReadOnlyDirectory) {
 }
 
 TEST_F(AtomicFileTest, TemporaryNamesAreRecognisedExactly) {
-    const std::uint32_t host = 0x0badcafe;
-    EXPECT_EQ(TemporaryName(host, 1234, 7), ".pcd-0badcafe-1234-7.tmp");
+    pcdfile::Writer writer;
+    writer.host = 0x0badcafe;
+    writer.pidNamespace = 4026531836;
+    writer.pid = 1234;
+    writer.startTime = 987654;
+    EXPECT_EQ(TemporaryName(writer, 7), ".pcd-0badcafe-4026531836-1234-987654-7.tmp");
     const struct {
         const char* name;
         bool ours;
     } cases[] = {
-        {".pcd-0badcafe-1234-7.tmp", true},
-        {".pcd-0badcafe-2147483647-4294967295.tmp", true},
-        {".pcd-0badcafe-1234-0.tmp", true},
-        {".pcd-0BADCAFE-1234-7.tmp", false},   // upper-case hash
-        {".pcd-badcafe-1234-7.tmp", false},    // short hash
-        {".pcd-0badcafe-01234-7.tmp", false},  // leading zero
-        {".pcd-0badcafe-0-7.tmp", false},      // no process 0
-        {".pcd-0badcafe-2147483648-7.tmp", false},
-        {".pcd-0badcafe-1234-4294967296.tmp", false},
-        {".pcd-0badcafe-1234-7.tmp~", false},
-        {".pcd-0badcafe-1234-.tmp", false},
-        {".pcd-0badcafe--7.tmp", false},
-        {".pcd-0badcafe-12a4-7.tmp", false},
-        {".calibration.ini.1234.0.tmp", false},  // the writer's earlier pattern
-        {".out.png.Ab12Cd", false},              // the tool's earlier pattern
-        {"pcd-0badcafe-1234-7.tmp", false},
+        {".pcd-0badcafe-4026531836-1234-987654-7.tmp", true},
+        {".pcd-0badcafe-18446744073709551615-2147483647-18446744073709551615-4294967295.tmp",
+         true},
+        {".pcd-0badcafe-0-1234-0-0.tmp", true},  // namespace and start unknown
+        {".pcd-0BADCAFE-4026531836-1234-987654-7.tmp", false},  // upper-case hash
+        {".pcd-badcafe-4026531836-1234-987654-7.tmp", false},   // short hash
+        {".pcd-0badcafe-4026531836-01234-987654-7.tmp", false},  // leading zero
+        {".pcd-0badcafe-4026531836-0-987654-7.tmp", false},      // no process 0
+        {".pcd-0badcafe-4026531836-2147483648-987654-7.tmp", false},
+        {".pcd-0badcafe-18446744073709551616-1234-987654-7.tmp", false},
+        {".pcd-0badcafe-4026531836-1234-987654-4294967296.tmp", false},
+        {".pcd-0badcafe-4026531836-1234-987654-7.tmp~", false},
+        {".pcd-0badcafe-4026531836-1234-987654-.tmp", false},
+        {".pcd-0badcafe-1234-7.tmp", false},  // the pattern before namespaces
+        {".pcd-0badcafe-4026531836-12a4-987654-7.tmp", false},
+        {".calibration.ini.1234.0.tmp", false},
+        {".out.png.Ab12Cd", false},
+        {"pcd-0badcafe-4026531836-1234-987654-7.tmp", false},
     };
     for (const auto& c : cases) {
-        std::uint32_t parsedHost = 0;
-        long pid = 0;
-        EXPECT_EQ(pcdfile::ParseTemporaryName(c.name, &parsedHost, &pid), c.ours) << c.name;
+        pcdfile::Writer parsed;
+        EXPECT_EQ(pcdfile::ParseTemporaryName(c.name, &parsed), c.ours) << c.name;
         if (c.ours) {
-            EXPECT_EQ(parsedHost, host) << c.name;
+            EXPECT_EQ(parsed.host, writer.host) << c.name;
         }
     }
-    std::uint32_t parsedHost = 0;
-    long pid = 0;
-    ASSERT_TRUE(pcdfile::ParseTemporaryName(".pcd-0badcafe-1234-7.tmp", &parsedHost, &pid));
-    EXPECT_EQ(pid, 1234);
+    pcdfile::Writer parsed;
+    ASSERT_TRUE(pcdfile::ParseTemporaryName(TemporaryName(writer, 7).c_str(), &parsed));
+    EXPECT_EQ(parsed.pidNamespace, writer.pidNamespace);
+    EXPECT_EQ(parsed.pid, writer.pid);
+    EXPECT_EQ(parsed.startTime, writer.startTime);
 }
 
-// A successful write removes the leftovers of dead processes of this host,
-// and nothing else.
+// A successful write removes the leftovers whose writer is provably dead:
+// regular files of the caller, of this host and pid namespace, whose pid is
+// gone or now belongs to a process that started at another time.
 TEST_F(AtomicFileTest, ASuccessfulWriteRemovesOnlyStaleTemporaries) {
-    const std::uint32_t host = pcdfile::HostHash();
     const long dead = DeadPid();
     const pid_t sleeper = ::fork();
     ASSERT_GE(sleeper, 0);
@@ -341,28 +376,58 @@ TEST_F(AtomicFileTest, ASuccessfulWriteRemovesOnlyStaleTemporaries) {
         ::pause();
         _exit(0);
     }
+    const unsigned long long sleeperStart = StartTimeOf(sleeper);
+    const pcdfile::Writer me = pcdfile::ThisWriter();
+    pcdfile::Writer otherHost = WriterOf(dead, 1), otherNamespace = WriterOf(dead, 1),
+                    unknownStart = WriterOf(dead, 0);
+    otherHost.host ^= 1;
+    otherNamespace.pidNamespace ^= 1;
     const struct {
         std::string name;
         bool removed;
     } cases[] = {
-        {TemporaryName(host, dead, 0), true},
-        {TemporaryName(host, dead, 991), true},
-        {TemporaryName(host ^ 1, dead, 0), false},  // another host's
-        {TemporaryName(host, long(sleeper), 0), false},
-        {TemporaryName(host, long(::getpid()), 5), false},  // this process's own
-        {TemporaryName(host, 1, 0), false},                 // init: always alive
+        {TemporaryName(WriterOf(dead, 5), 0), true},
+        {TemporaryName(WriterOf(dead, 5), 991), true},
+        // A reused pid: a live process of that pid that started later.
+        {TemporaryName(WriterOf(sleeper, sleeperStart - 1), 0), true},
+        {TemporaryName(WriterOf(::getpid(), me.startTime + 1), 0), true},
+        {TemporaryName(WriterOf(sleeper, sleeperStart), 0), false},
+        {TemporaryName(me, 5), false},  // this process's own
+        {TemporaryName(otherHost, 0), false},
+        {TemporaryName(otherNamespace, 0), false},  // another container's
+        {TemporaryName(unknownStart, 0), false},
         {".calibration.ini." + std::to_string(dead) + ".0.tmp", false},
         {".out.png.XyZ123", false},
         {"notes.txt", false},
     };
+    ASSERT_NE(me.pidNamespace, 0u) << "this test needs /proc";
     for (const auto& c : cases) Spit(dir_ / c.name, "leftover");
-    fs::create_directory(dir_ / TemporaryName(host, dead, 1));  // not ours to remove either
+    // Of the pattern and stale, but not regular files of ours.
+    const std::string directory = TemporaryName(WriterOf(dead, 5), 1),
+                      fifo = TemporaryName(WriterOf(dead, 5), 2),
+                      link = TemporaryName(WriterOf(dead, 5), 3),
+                      foreign = TemporaryName(WriterOf(dead, 5), 4);
+    fs::create_directory(dir_ / directory);
+    ASSERT_EQ(::mkfifo((dir_ / fifo).c_str(), 0600), 0);
+    fs::create_symlink("notes.txt", dir_ / link);
+    Spit(dir_ / foreign, "another user's");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((dir_ / foreign).c_str(), 65534, 65534), 0);
+    }
 
+    Spit(dir_ / "label.png", "old");  // replaced, so a temporary name is used
     for (const auto naming : {AtomicFile::Naming::kUnnamedWherePossible, AtomicFile::Naming::kNamed}) {
         ASSERT_EQ(Replace(dir_ / "label.png", "fresh", naming), 0);
         for (const auto& c : cases)
             EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
-        EXPECT_TRUE(fs::is_directory(dir_ / TemporaryName(host, dead, 1)));
+        EXPECT_TRUE(fs::is_directory(dir_ / directory));
+        EXPECT_TRUE(fs::is_fifo(dir_ / fifo));
+        EXPECT_TRUE(fs::is_symlink(dir_ / link));
+        EXPECT_TRUE(fs::exists(dir_ / "notes.txt"));
+        if (root) {
+            EXPECT_TRUE(fs::exists(dir_ / foreign));
+        }
         for (const auto& c : cases)
             if (c.removed) Spit(dir_ / c.name, "leftover");
     }
@@ -370,23 +435,90 @@ TEST_F(AtomicFileTest, ASuccessfulWriteRemovesOnlyStaleTemporaries) {
     ::waitpid(sleeper, nullptr, 0);
     // Dead now: the next write removes it.
     ASSERT_EQ(Replace(dir_ / "label.png", "again"), 0);
-    EXPECT_FALSE(fs::exists(dir_ / TemporaryName(host, long(sleeper), 0)));
-    EXPECT_FALSE(fs::exists(dir_ / TemporaryName(host, dead, 0)));
-    EXPECT_TRUE(fs::exists(dir_ / TemporaryName(host ^ 1, dead, 0)));
+    EXPECT_FALSE(fs::exists(dir_ / TemporaryName(WriterOf(sleeper, sleeperStart), 0)));
+    EXPECT_TRUE(fs::exists(dir_ / TemporaryName(otherNamespace, 0)));
+}
+
+// Leftovers can only be of a write that used a temporary name: a new file
+// named straight from its unnamed start, a FIFO or a file written in place
+// leave the directory unscanned.
+TEST_F(AtomicFileTest, OnlyAWriteThatUsedATemporaryNameScans) {
+    const std::string stale = TemporaryName(WriterOf(DeadPid(), 5), 0);
+    Spit(dir_ / stale, "leftover");
+    AtomicFile probe;
+    AtomicFile::Opened opened;
+    ASSERT_EQ(probe.Open((dir_ / "probe").c_str(), &opened), 0);
+    const bool unnamed = probe.unnamed();
+    probe.Discard();
+    if (!unnamed) GTEST_SKIP() << "this file system refuses unnamed files";
+    ASSERT_EQ(Replace(dir_ / "new.png", "fresh"), 0);
+    EXPECT_TRUE(fs::exists(dir_ / stale)) << "a new file needs no temporary name";
+    ASSERT_EQ(Replace(dir_ / "new.png", "replaced"), 0);
+    EXPECT_FALSE(fs::exists(dir_ / stale));
+    EXPECT_EQ(Slurp(dir_ / "new.png"), "replaced");
+}
+
+// A live writer in another pid namespace (a container on this host) keeps
+// its temporary, although its pid may mean nothing, or a dead process, here.
+TEST_F(AtomicFileTest, AWriterInAnotherPidNamespaceKeepsItsTemporary) {
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWPID) != 0) _exit(10);
+        const pid_t inside = ::fork();  // the first process of the namespace
+        if (inside < 0) _exit(11);
+        if (inside > 0) {
+            int status = 0;
+            ::waitpid(inside, &status, 0);
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 12);
+        }
+        AtomicFile file;
+        AtomicFile::Opened opened;
+        if (file.Open((dir_ / "shared.png").c_str(), &opened, AtomicFile::Naming::kNamed) != 0)
+            _exit(1);
+        if (!WriteAll(file.fd(), "from the container")) _exit(2);
+        char go = 1;
+        if (::write(fromChild[1], &go, 1) != 1 || ::read(toChild[0], &go, 1) != 1) _exit(3);
+        _exit(file.Commit() == 0 ? 0 : 4);
+    }
+    char ready = 0;
+    const bool started = ::read(fromChild[0], &ready, 1) == 1;
+    if (started) {
+        Spit(dir_ / "here.png", "old");
+        EXPECT_EQ(Replace(dir_ / "here.png", "from this namespace"), 0);
+        const char go = 1;
+        EXPECT_EQ(::write(toChild[1], &go, 1), 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "cannot make a pid namespace";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the container's write failed at step "
+                                      << WEXITSTATUS(status);
+    EXPECT_EQ(Slurp(dir_ / "shared.png"), "from the container");
+    EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"here.png", "shared.png"}));
 }
 
 // A run of many writes sharing one CleanedDirectories removes the stale
 // temporaries of each directory with its first write and does not look
 // again; a write without one always looks.
 TEST_F(AtomicFileTest, ABatchCleansEachDirectoryOnce) {
-    const std::uint32_t host = pcdfile::HostHash();
     const long dead = DeadPid();
     fs::create_directory(dir_ / "a");
     fs::create_directory(dir_ / "b");
     fs::create_directory_symlink("a", dir_ / "alias");
-    const std::string first = TemporaryName(host, dead, 1), later = TemporaryName(host, dead, 2);
+    const std::string first = TemporaryName(WriterOf(dead, 5), 1),
+                      later = TemporaryName(WriterOf(dead, 5), 2);
     Spit(dir_ / "a" / first, "leftover");
     Spit(dir_ / "b" / first, "leftover");
+    // Replacements, which use temporary names.
+    for (const char* name : {"a/0.png", "a/51.png", "a/single.png", "b/0.png"})
+        Spit(dir_ / name, "old");
+    for (int i = 1; i <= 50; ++i) Spit(dir_ / "a" / (std::to_string(i) + ".png"), "old");
 
     pcdfile::CleanedDirectories cleaned;
     const auto naming = AtomicFile::Naming::kUnnamedWherePossible;
@@ -423,6 +555,51 @@ TEST_F(AtomicFileTest, ADirectoryIsFirstVisitedOnceAmongThreads) {
     for (std::thread& thread : threads) thread.join();
     ::close(dirfd);
     EXPECT_EQ(firsts.load(), 1);
+}
+
+// Another user swaps a directory on the path for a link to a private
+// directory and back, as fast as it can, during 1,000 writes by root: no
+// write ever lands behind the link, whatever moment the swap takes.
+TEST_F(AtomicFileTest, ALinkSwappedInDuringWritesIsNeverFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, as CI runs";
+    const fs::path sticky = dir_ / "tmp", secret = dir_ / "private";
+    fs::create_directory(sticky);
+    fs::create_directory(secret);
+    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(secret.c_str(), 0700), 0);
+    Spit(secret / "label.png", "secret");
+    std::error_code ignored;
+    const pid_t attacker = ::fork();
+    ASSERT_GE(attacker, 0);
+    if (attacker == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            _exit(10);
+        const fs::path work = sticky / "work", spare = sticky / "spare";
+        if (::mkdir(work.c_str(), 0777) != 0 || ::symlink(secret.c_str(), spare.c_str()) != 0)
+            _exit(11);
+        for (;;) ::syscall(SYS_renameat2, AT_FDCWD, work.c_str(), AT_FDCWD, spare.c_str(),
+                           RENAME_EXCHANGE);
+    }
+    for (int wait = 0; wait < 5000 && !fs::exists(sticky / "spare", ignored); ++wait)
+        ::usleep(1000);
+    int written = 0, refused = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const int error = Replace(sticky / "work" / "label.png", "by root " + std::to_string(i));
+        if (error == 0) ++written;
+        if (error == EACCES || error == ELOOP || error == ENOTDIR || error == ENOENT) ++refused;
+        ASSERT_TRUE(error == 0 || error == EACCES || error == ELOOP || error == ENOTDIR ||
+                    error == ENOENT)
+            << std::strerror(error);
+    }
+    ::kill(attacker, SIGKILL);
+    int status = 0;
+    ::waitpid(attacker, &status, 0);
+    ASSERT_FALSE(WIFEXITED(status)) << "the attacker could not start: " << WEXITSTATUS(status);
+    EXPECT_EQ(Slurp(secret / "label.png"), "secret");
+    EXPECT_EQ(Listing(secret), std::vector<std::string>{"label.png"});
+    std::printf("1000 writes during the swaps: %d written, %d refused\n", written, refused);
+    EXPECT_GT(written, 0) << "the directory was never there: the test proves nothing";
+    EXPECT_GT(refused, 0) << "the link was never there: the test proves nothing";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "reliability_util.h"
 
 #include <pellicorde/pellicorde.h>
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "stages.h"
 
 #include <pellicorde/pellicorde.h>
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 
 #include "check_support.h"
 
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <fcntl.h>
 #include <grp.h>

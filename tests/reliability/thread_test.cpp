@@ -5,7 +5,7 @@
 #include "reliability_util.h"
 
 #include <pellicorde/pellicorde.h>
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <unistd.h>
 

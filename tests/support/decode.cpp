@@ -1,6 +1,6 @@
 #include "decode.h"
 
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <ZXing/ReadBarcode.h>
 

@@ -2,7 +2,7 @@
 // round-trip test of the other areas pass or fail for the wrong reason.
 #include "decode.h"
 
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // ASCII), the C interface gives exactly the contract's symbol.
 #include <gtest/gtest.h>
 
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "check.h"
 
-#include <pellicorde/symbol.h>
+#include "symbol.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // INI profile functions over plain files. The whole file is read into memory
 // and searched in place; a write builds the new contents from untouched slices
 // of the old ones, so every byte it does not mean to change stays as it was.
-#include "gdi_backend.h"
+#include "profile.h"
 
 #include "atomic_file.h"
 
@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace pcdgdi {
+namespace pcdfile {
 
 namespace {
 
@@ -275,56 +275,51 @@ bool BuildContents(const Buffer& old, Text section, Text key, const char* value,
 }
 
 // Puts contents in place of name in dirfd, so that a crash leaves the old
-// file or the new one.
-bool ReplaceFile(int dirfd, const char* name, const Buffer& contents, const struct stat* original) {
+// file or the new one. 0 or an errno value.
+int ReplaceFile(int dirfd, const char* name, const Buffer& contents, const struct stat* original) {
     pcdfile::AtomicFile file;
-    return file.Begin(dirfd, name, original) == 0 &&
-           WriteAll(file.fd(), contents.data() ? contents.data() : "", contents.size()) &&
-           file.Commit() == 0;
+    int error = file.Begin(dirfd, name, original);
+    if (error != 0) return error;
+    if (!WriteAll(file.fd(), contents.data() ? contents.data() : "", contents.size()))
+        return errno;
+    return file.Commit();
 }
 
-BOOL WriteProfile(const char* path, Text section, Text key, const char* value) {
-    const char* slash = std::strrchr(path, '/');
-    const char* name = slash ? slash + 1 : path;
-    if (*name == '\0') return 0;
-
-    Buffer directory;
-    if (!slash)
-        directory.Append(".");
-    else if (slash == path)
-        directory.Append("/");
-    else
-        directory.Append(path, std::size_t(slash - path));
-    if (!directory.data()) return 0;
-
+// 0 or an errno value. The path is walked as the tool's outputs are: a link
+// is followed only where the kernel's protected_symlinks rule allows it.
+int WriteProfile(const char* path, Text section, Text key, const char* value) {
     std::lock_guard<std::mutex> processLock(g_writerMutex);
-    FileDescriptor dir(::open(directory.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return 0;
-    DirectoryLock lock(dir.get());
+    pcdfile::WalkedPath walked;
+    int error = walked.Walk(path);
+    if (error != 0) return error;
+    if (walked.kind() == pcdfile::TargetKind::kDirectory) return EISDIR;
+    const int dir = walked.dirfd();
+    const char* name = walked.name();
+    DirectoryLock lock(dir);
 
     Buffer old;
     struct stat info;
-    const int fd = OpenRegular(dir.get(), name, &info);
+    const int fd = OpenRegular(dir, name, &info);
     const bool exists = fd >= 0;
     if (exists) {
         FileDescriptor file(fd);
-        if (!old.ReadAll(fd, std::size_t(info.st_size))) return 0;
+        if (!old.ReadAll(fd, std::size_t(info.st_size))) return errno != 0 ? errno : ENOMEM;
         // Replacing by rename would bypass a read-only file's own protection.
-        if (::faccessat(dir.get(), name, W_OK, AT_EACCESS) != 0) return 0;
+        if (::faccessat(dir, name, W_OK, AT_EACCESS) != 0) return errno;
     } else if (errno != ENOENT) {
-        return 0;
+        return errno;
     }
 
     Buffer contents;
-    if (!BuildContents(old, section, key, value, &contents)) return 0;
-    return ReplaceFile(dir.get(), name, contents, exists ? &info : nullptr) ? 1 : 0;
+    if (!BuildContents(old, section, key, value, &contents)) return ENOMEM;
+    return ReplaceFile(dir, name, contents, exists ? &info : nullptr);
 }
 
 }  // namespace
 
-UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
+unsigned GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
                            const char* file) {
-    const UINT fallback = UINT(defaultValue);
+    const unsigned fallback = unsigned(defaultValue);
     if (!section || !key || !file || !*file) return fallback;
     struct stat info;
     FileDescriptor fd(OpenRegular(AT_FDCWD, file, &info));
@@ -333,10 +328,10 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
     if (!contents.ReadAll(fd.get(), std::size_t(info.st_size))) return fallback;
     const Location at = Find(contents.data(), contents.size(), Trim(section), Trim(key));
     if (!at.keyFound) return fallback;
-    return UINT(ParseInt(Text{contents.data() + at.valueBegin, contents.data() + at.valueEnd}));
+    return unsigned(ParseInt(Text{contents.data() + at.valueBegin, contents.data() + at.valueEnd}));
 }
 
-BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+int WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* file) {
     if (!section || !key || !value || !file || !*file) return 0;
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return 0;
@@ -347,15 +342,10 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
         *keyName.begin == ';')
         return 0;
 
-    struct stat link;
-    if (::lstat(file, &link) == 0 && S_ISLNK(link.st_mode)) {
-        char* target = ::realpath(file, nullptr);
-        if (!target) return 0;
-        const BOOL result = WriteProfile(target, sectionName, keyName, value);
-        std::free(target);
-        return result;
-    }
-    return WriteProfile(file, sectionName, keyName, value);
+    const int error = WriteProfile(file, sectionName, keyName, value);
+    if (error == 0) return 1;
+    errno = error;  // for the tool's warning; the result is the contract's
+    return 0;
 }
 
-}  // namespace pcdgdi
+}  // namespace pcdfile

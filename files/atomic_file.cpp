@@ -1,0 +1,578 @@
+#include "atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace pcdfile {
+
+namespace {
+
+constexpr long kProcSuperMagic = 0x9fa0;
+constexpr int kMaxLinks = 40;
+
+std::atomic<unsigned> g_serial{0};
+
+// Bytes of a length-limited copy; false when `text` does not fit.
+bool CopyText(char* out, std::size_t size, const char* text, std::size_t length) {
+    if (length >= size) return false;
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+    return true;
+}
+
+// Appends a component to a path kept for messages (cut short when too long).
+void AppendComponent(char* path, std::size_t size, const char* component) {
+    const std::size_t used = std::strlen(path);
+    const bool slash = used > 0 && path[used - 1] != '/';
+    std::snprintf(path + used, size - used, "%s%s", slash ? "/" : "", component);
+}
+
+TargetKind KindOf(const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return TargetKind::kRegular;
+    if (S_ISDIR(info.st_mode)) return TargetKind::kDirectory;
+    return TargetKind::kOther;
+}
+
+bool StickyAndWorldWritable(const struct stat& directory) {
+    return (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+}
+
+bool IsProcfs(int dirfd) {
+    struct statfs info;
+    return ::fstatfs(dirfd, &info) == 0 && long(info.f_type) == kProcSuperMagic;
+}
+
+// Reads an unsigned decimal number without leading zeros up to `stop`.
+const char* ParseDecimal(const char* p, char stop, unsigned long long limit,
+                         unsigned long long* value) {
+    if (*p < '0' || *p > '9' || (*p == '0' && p[1] != stop)) return nullptr;
+    unsigned long long n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const unsigned digit = unsigned(*p - '0');
+        if (n > (limit - digit) / 10) return nullptr;
+        n = n * 10 + digit;
+    }
+    if (*p != stop) return nullptr;
+    *value = n;
+    return p + 1;
+}
+
+// Field 22 of a /proc/<pid>/stat file: the start time in clock ticks after
+// boot. 0 when it cannot be read; ENOENT in *error when there is no such
+// process.
+unsigned long long StartTime(const char* statPath, int* error) {
+    *error = 0;
+    const int fd = ::open(statPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return 0;
+    }
+    char text[1024];
+    ssize_t got;
+    do got = ::read(fd, text, sizeof text - 1);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) *error = errno;
+    ::close(fd);
+    if (got <= 0) return 0;
+    text[got] = '\0';
+    // The command name in parentheses may hold anything, ')' included.
+    const char* p = std::strrchr(text, ')');
+    if (!p) return 0;
+    ++p;
+    for (int field = 3; field < 22 && *p; ++field) {  // skips fields 3 to 21
+        while (*p == ' ') ++p;
+        while (*p && *p != ' ') ++p;
+    }
+    while (*p == ' ') ++p;
+    unsigned long long ticks = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) ticks = ticks * 10 + unsigned(*p - '0');
+    return ticks;
+}
+
+Writer ReadThisWriter() {
+    Writer writer;
+    writer.host = HostHash();
+    writer.pid = long(::getpid());
+    struct stat ns;
+    int error;
+    const unsigned long long start = StartTime("/proc/self/stat", &error);
+    if (::stat("/proc/self/ns/pid", &ns) == 0 && start != 0) {
+        writer.pidNamespace = static_cast<unsigned long long>(ns.st_ino);
+        writer.startTime = start;
+    }
+    return writer;
+}
+
+// True when /proc shows this process's pid namespace in full, so that a
+// missing /proc/<pid> means that no such process exists.
+bool ProcIsOurs() {
+    char self[32];
+    const ssize_t length = ::readlink("/proc/self", self, sizeof self - 1);
+    if (length <= 0) return false;
+    self[length] = '\0';
+    char pid[32];
+    std::snprintf(pid, sizeof pid, "%ld", long(::getpid()));
+    // Where other users' processes are hidden, init is too.
+    return std::strcmp(self, pid) == 0 && ::access("/proc/1", F_OK) == 0;
+}
+
+bool ProvablyDead(const Writer& writer) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", writer.pid);
+    int error;
+    const unsigned long long start = StartTime(path, &error);
+    if (start != 0) return start != writer.startTime;  // the pid now belongs to another
+    return error == ENOENT;
+}
+
+bool IsNoRoomForAFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+}  // namespace
+
+HeldSignals::HeldSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &all, &old_) == 0;
+}
+
+HeldSignals::~HeldSignals() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
+
+bool MayFollowLink(const struct stat& directory, const struct stat& link) {
+    return !StickyAndWorldWritable(directory) || link.st_uid == ::geteuid() ||
+           link.st_uid == directory.st_uid;
+}
+
+bool MayWriteExisting(const struct stat& directory, const struct stat& file) {
+    if (!S_ISREG(file.st_mode) && !S_ISFIFO(file.st_mode)) return true;
+    return MayFollowLink(directory, file);
+}
+
+void WalkedPath::Close() {
+    if (dirfd_ >= 0) ::close(dirfd_);
+    dirfd_ = -1;
+}
+
+int WalkedPath::OpenExisting(int extraFlags) const {
+    if (dirfd_ < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    const int follow = kernelLink_ ? 0 : O_NOFOLLOW;
+    return ::openat(dirfd_, name_, O_WRONLY | O_NOCTTY | O_CLOEXEC | follow | extraFlags);
+}
+
+int WalkedPath::Walk(const char* path) {
+    Close();
+    kernelLink_ = false;
+    kind_ = TargetKind::kMissing;
+    name_[0] = resolved_[0] = refused_[0] = '\0';
+    if (*path == '\0') return ENOENT;
+    char rest[2 * PATH_MAX];
+    if (!CopyText(rest, sizeof rest, path, std::strlen(path))) return ENAMETOOLONG;
+    const bool absolute = rest[0] == '/';
+    int dir = ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return errno;
+    if (absolute) CopyText(resolved_, sizeof resolved_, "/", 1);
+    std::size_t pos = 0;
+    int links = 0;
+    auto fail = [&](int error) {
+        ::close(dir);
+        return error;
+    };
+    for (;;) {
+        while (rest[pos] == '/') ++pos;
+        if (rest[pos] == '\0') return fail(EISDIR);  // "/" or a name ending in '/'
+        std::size_t end = pos;
+        while (rest[end] != '\0' && rest[end] != '/') ++end;
+        if (end - pos > NAME_MAX) return fail(ENAMETOOLONG);
+        char component[NAME_MAX + 1];
+        CopyText(component, sizeof component, rest + pos, end - pos);
+        std::size_t after = end;
+        while (rest[after] == '/') ++after;
+        const bool last = rest[after] == '\0';
+        const bool trailingSlash = last && after != end;
+
+        struct stat info;
+        if (::fstatat(dir, component, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            if (error != ENOENT || !last || trailingSlash) return fail(error);
+            info = {};
+        } else if (S_ISLNK(info.st_mode)) {
+            struct stat directory;
+            if (::fstat(dir, &directory) != 0) return fail(errno);
+            if (!MayFollowLink(directory, info)) {
+                CopyText(refused_, sizeof refused_, resolved_, std::strlen(resolved_));
+                AppendComponent(refused_, sizeof refused_, component);
+                return fail(EACCES);
+            }
+            if (++links > kMaxLinks) return fail(ELOOP);
+            char link[PATH_MAX];
+            const ssize_t length = ::readlinkat(dir, component, link, sizeof link);
+            if (length < 0) return fail(errno);
+            if (std::size_t(length) >= sizeof link) return fail(ENAMETOOLONG);
+            link[length] = '\0';
+            if (link[0] != '/' && IsProcfs(dir)) {
+                // The kernel's own links (/dev/stdout to "pipe:[N]") lead to
+                // no name: only the kernel can follow them.
+                if (!last) {
+                    const int next =
+                        ::openat(dir, component, O_PATH | O_DIRECTORY | O_CLOEXEC);
+                    if (next < 0) return fail(errno);
+                    ::close(dir);
+                    dir = next;
+                    AppendComponent(resolved_, sizeof resolved_, component);
+                    pos = after;
+                    continue;
+                }
+                if (::fstatat(dir, component, &info, 0) != 0) return fail(errno);
+                if (trailingSlash) return fail(S_ISDIR(info.st_mode) ? EISDIR : ENOTDIR);
+                kernelLink_ = true;
+                kind_ = S_ISDIR(info.st_mode) ? TargetKind::kDirectory : TargetKind::kOther;
+                info_ = info;
+            } else {
+                // The link's text takes its place in what is left of the path.
+                char next[2 * PATH_MAX];
+                const int n = std::snprintf(next, sizeof next, "%s%s", link, rest + end);
+                if (n < 0 || std::size_t(n) >= sizeof next) return fail(ENAMETOOLONG);
+                std::memcpy(rest, next, std::size_t(n) + 1);
+                pos = 0;
+                if (link[0] == '/') {
+                    const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                    if (root < 0) return fail(errno);
+                    ::close(dir);
+                    dir = root;
+                    CopyText(resolved_, sizeof resolved_, "/", 1);
+                }
+                continue;
+            }
+        } else if (!last) {
+            const int next =
+                ::openat(dir, component, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0) return fail(errno);
+            ::close(dir);
+            dir = next;
+            AppendComponent(resolved_, sizeof resolved_, component);
+            pos = after;
+            continue;
+        } else {
+            if (trailingSlash) return fail(S_ISDIR(info.st_mode) ? EISDIR : ENOTDIR);
+            kind_ = KindOf(info);
+            info_ = info;
+            struct stat directory;
+            if (::fstat(dir, &directory) != 0) return fail(errno);
+            if (!MayWriteExisting(directory, info)) {
+                CopyText(refused_, sizeof refused_, resolved_, std::strlen(resolved_));
+                AppendComponent(refused_, sizeof refused_, component);
+                return fail(EACCES);
+            }
+        }
+        // The last component: keep its directory open for real (fsync, scans).
+        CopyText(name_, sizeof name_, component, std::strlen(component));
+        AppendComponent(resolved_, sizeof resolved_, component);
+        const int opened = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (opened >= 0) {
+            ::close(dir);
+            dir = opened;
+        }
+        dirfd_ = dir;
+        return 0;
+    }
+}
+
+std::uint32_t HostHash() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+    std::uint32_t hash = 2166136261u;  // 32-bit FNV-1a
+    for (const char* p = host; *p; ++p) {
+        hash ^= std::uint8_t(*p);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+Writer ThisWriter() {
+    // Read once per process; a forked child has another pid and reads again.
+    static std::mutex mutex;
+    static Writer cached;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (cached.pid != long(::getpid())) cached = ReadThisWriter();
+    return cached;
+}
+
+void FormatTemporaryName(const Writer& writer, unsigned serial, char* out) {
+    std::snprintf(out, kTemporaryNameSize, ".pcd-%08x-%llu-%ld-%llu-%u.tmp",
+                  unsigned(writer.host), writer.pidNamespace, writer.pid, writer.startTime,
+                  serial);
+}
+
+bool ParseTemporaryName(const char* name, Writer* writer) {
+    if (std::strncmp(name, ".pcd-", 5) != 0) return false;
+    const char* p = name + 5;
+    std::uint32_t hash = 0;
+    for (int i = 0; i < 8; ++i, ++p) {
+        const char c = *p;
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else
+            return false;
+        hash = hash << 4 | digit;
+    }
+    if (*p++ != '-') return false;
+    unsigned long long ns = 0, pid = 0, start = 0, serial = 0;
+    if (!(p = ParseDecimal(p, '-', UINT64_MAX, &ns))) return false;
+    if (!(p = ParseDecimal(p, '-', INT_MAX, &pid)) || pid == 0) return false;
+    if (!(p = ParseDecimal(p, '-', UINT64_MAX, &start))) return false;
+    if (!(p = ParseDecimal(p, '.', UINT_MAX, &serial))) return false;
+    if (std::strcmp(p, "tmp") != 0) return false;
+    writer->host = hash;
+    writer->pidNamespace = ns;
+    writer->pid = long(pid);
+    writer->startTime = start;
+    return true;
+}
+
+int RemoveStaleTemporaries(int dirfd) {
+    const Writer self = ThisWriter();
+    if (self.pidNamespace == 0 || !ProcIsOurs()) return 0;
+    const int scanFd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (scanFd < 0) return 0;
+    DIR* dir = ::fdopendir(scanFd);
+    if (!dir) {
+        ::close(scanFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        Writer writer;
+        if (!ParseTemporaryName(entry->d_name, &writer)) continue;
+        if (writer.host != self.host || writer.pidNamespace != self.pidNamespace ||
+            writer.startTime == 0)
+            continue;
+        struct stat info;
+        if (::fstatat(dirfd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (!ProvablyDead(writer)) continue;
+        if (::unlinkat(dirfd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+bool CleanedDirectories::FirstVisit(int dirfd) {
+    struct stat info;
+    if (::fstat(dirfd, &info) != 0) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Directory& d : seen_)
+        if (d.device == info.st_dev && d.inode == info.st_ino) return false;
+    try {
+        seen_.push_back({info.st_dev, info.st_ino});
+    } catch (const std::bad_alloc&) {
+        // Unremembered, the directory is only scanned again.
+    }
+    return true;
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::DropNewFile() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (temporary_[0] != '\0' && dirfd_ >= 0) ::unlinkat(dirfd_, temporary_, 0);
+    temporary_[0] = '\0';
+    dirfd_ = -1;
+    unnamed_ = false;
+    replacing_ = false;
+    parked_ = false;
+    path_[0] = '\0';
+}
+
+void AtomicFile::Discard() {
+    DropNewFile();
+    walked_.Close();
+}
+
+int AtomicFile::Open(const char* path, Opened* opened, Naming naming) {
+    Discard();
+    int error = walked_.Walk(path);
+    if (error != 0) return error;
+    const TargetKind kind = walked_.kind();
+    if (kind == TargetKind::kDirectory) return EISDIR;
+    if (kind == TargetKind::kOther) {
+        *opened = Opened::kNotRegular;
+        return 0;
+    }
+    const bool exists = kind == TargetKind::kRegular;
+    error = Begin(walked_.dirfd(), walked_.name(), exists ? &walked_.info() : nullptr, naming);
+    if (error != 0) {
+        if (exists && IsNoRoomForAFile(error)) {
+            *opened = Opened::kNoTemporary;
+            return 0;
+        }
+        walked_.Close();
+        return error;
+    }
+    if (!unnamed_) {
+        // A path that works without /proc: the target's directory and our name.
+        const char* resolved = walked_.resolved();
+        const char* slash = std::strrchr(resolved, '/');
+        const int keep = slash ? int(slash - resolved) : 1;
+        const int n = std::snprintf(path_, sizeof path_, "%.*s/%s", keep,
+                                    slash ? resolved : ".", temporary_);
+        if (n < 0 || std::size_t(n) >= sizeof path_) path_[0] = '\0';
+    }
+    *opened = Opened::kTemporary;
+    return 0;
+}
+
+int AtomicFile::Begin(int dirfd, const char* name, const struct stat* original, Naming naming) {
+    DropNewFile();
+    if (!CopyText(name_, sizeof name_, name, std::strlen(name))) return ENAMETOOLONG;
+    // A replacement starts private to its owner and takes the old file's bits
+    // below; a new file gets 0666 less the umask, as any created file.
+    const mode_t createMode = original ? 0600 : 0666;
+    int fd = naming == Naming::kNamed
+                 ? -1
+                 : ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+    unnamed_ = fd >= 0;
+    if (fd < 0) {
+        const Writer writer = ThisWriter();
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            FormatTemporaryName(writer, g_serial.fetch_add(1), temporary_);
+            fd = ::openat(dirfd, temporary_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                          createMode);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+        if (fd < 0) {
+            const int error = errno;
+            temporary_[0] = '\0';
+            return error;
+        }
+    }
+    fd_ = fd;
+    dirfd_ = dirfd;
+    replacing_ = original != nullptr;
+    if (original) {
+        if (original->st_uid != ::geteuid() || original->st_gid != ::getegid()) {
+            // Best effort: only a privileged writer can hand the file back to its owner.
+            const bool handedBack = ::fchown(fd, original->st_uid, original->st_gid) == 0;
+            (void)handedBack;
+        }
+        if (::fchmod(fd, original->st_mode & 07777) != 0) {
+            const int error = errno;
+            DropNewFile();
+            return error;
+        }
+    }
+    std::snprintf(path_, sizeof path_, "/proc/self/fd/%d", fd);
+    return 0;
+}
+
+// Gives the unnamed file `name` in the directory.
+int AtomicFile::LinkUnnamed(const char* name) {
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+    // Through /proc needs no privilege; AT_EMPTY_PATH works without /proc
+    // but only for a writer allowed to read-search any directory.
+    if (::linkat(AT_FDCWD, self, dirfd_, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int error = errno;
+    if (error == EEXIST) return error;
+    if (::linkat(fd_, "", dirfd_, name, AT_EMPTY_PATH) == 0) return 0;
+    return errno == EEXIST ? EEXIST : error;
+}
+
+// Gives the unnamed file a temporary name of our pattern.
+int AtomicFile::NameTemporary() {
+    const Writer writer = ThisWriter();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        FormatTemporaryName(writer, g_serial.fetch_add(1), temporary_);
+        const int error = LinkUnnamed(temporary_);
+        if (error != EEXIST) {
+            if (error != 0) temporary_[0] = '\0';
+            return error;
+        }
+    }
+    temporary_[0] = '\0';
+    return EEXIST;
+}
+
+int AtomicFile::Park(Durability durability) {
+    if (fd_ < 0) return EBADF;
+    int error = durability == Durability::kSynced && ::fsync(fd_) != 0 ? errno : 0;
+    if (error == 0 && unnamed_) {
+        error = NameTemporary();
+        if (error == 0) unnamed_ = false;
+    }
+    if (::close(fd_) != 0 && error == 0) error = errno;
+    fd_ = -1;
+    if (error != 0) {
+        Discard();
+        return error;
+    }
+    parked_ = true;
+    return 0;
+}
+
+int AtomicFile::Commit(CleanedDirectories* cleaned, Durability durability) {
+    if (parked_) {
+        int error = ::renameat(dirfd_, temporary_, dirfd_, name_) != 0 ? errno : 0;
+        if (error != 0) {
+            Discard();
+            return error;
+        }
+        temporary_[0] = '\0';
+        if (durability == Durability::kSynced) ::fsync(dirfd_);
+        if (!cleaned || cleaned->FirstVisit(dirfd_)) RemoveStaleTemporaries(dirfd_);
+        Discard();
+        return 0;
+    }
+    if (fd_ < 0) return EBADF;
+    const bool synced = durability == Durability::kSynced;
+    int error = synced && ::fsync(fd_) != 0 ? errno : 0;
+    bool usedName = !unnamed_;
+    if (error == 0) {
+        const HeldSignals held;
+        bool linked = false;
+        if (unnamed_ && !replacing_) {
+            // A new target takes the finished file's first name.
+            error = LinkUnnamed(name_);
+            linked = error == 0;
+            if (error == EEXIST) error = 0;  // made meanwhile by another: replace it
+        }
+        if (error == 0 && !linked) {
+            usedName = true;
+            if (unnamed_) error = NameTemporary();
+            // Renamed before the close, so that a name of ours exists for as
+            // short a time as can be.
+            if (error == 0 && ::renameat(dirfd_, temporary_, dirfd_, name_) != 0) error = errno;
+        }
+    }
+    ::close(fd_);
+    fd_ = -1;
+    if (error != 0) {
+        Discard();
+        return error;
+    }
+    temporary_[0] = '\0';
+    if (synced) ::fsync(dirfd_);  // the new name itself; the data is already safe
+    if (usedName && (!cleaned || cleaned->FirstVisit(dirfd_))) RemoveStaleTemporaries(dirfd_);
+    Discard();
+    return 0;
+}
+
+}  // namespace pcdfile

@@ -1,0 +1,261 @@
+// Replacing a file so that a kill at any moment leaves either the old
+// contents or the new ones under its name, never a half-written file (and,
+// when the commit is synced, so does a crash or a power loss).
+//
+// The path is walked one component at a time from a directory descriptor,
+// never by name twice: a symbolic link is read and followed by us, under the
+// kernel's protected_symlinks rule (in a sticky, world-writable directory,
+// only a link of the caller or of the directory's owner is followed), and
+// every open is relative to a descriptor opened without following links, so
+// a link swapped in after the check is never followed. Another user's regular
+// file or FIFO in such a directory is refused too (protected_regular,
+// protected_fifos).
+//
+// The new contents go into an unnamed file (O_TMPFILE) in the target's
+// directory. A new target gets its name straight from the unnamed file; an
+// existing one is replaced by giving the new file a temporary name and at
+// once renaming it over the target. Where the file system refuses unnamed
+// files, a named temporary is used from the start. Temporaries have one fixed
+// pattern, ".pcd-<host hash>-<pid namespace>-<pid>-<start time>-<n>.tmp",
+// whatever the target's name, so any legal target name works and a later
+// write can prove that the writer of a leftover has died: each Commit that
+// used a temporary name removes those beside its target (once per directory
+// for a writer of many files that passes a CleanedDirectories), and only
+// regular files of the caller whose writer is provably dead.
+//
+// No heap allocation except for the directory scan after a commit (skipped
+// when that fails) and a CleanedDirectories' list, no exceptions. Objects are
+// not shared between threads; separate objects may be used from any threads
+// at once.
+#ifndef PELLICORDE_FILES_ATOMIC_FILE_H
+#define PELLICORDE_FILES_ATOMIC_FILE_H
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace pcdfile {
+
+// What a path names once symbolic links are followed.
+enum class TargetKind {
+    kMissing,    // nothing there (a dangling link's destination, too)
+    kRegular,
+    kDirectory,
+    kOther,      // FIFO, character or block device, socket
+};
+
+// The kernel's protected_symlinks rule: in a sticky, world-writable
+// directory a link is followed only when it belongs to the caller (its
+// effective uid) or to the directory's owner.
+bool MayFollowLink(const struct stat& directory, const struct stat& link);
+
+// protected_regular and protected_fifos: in such a directory another user's
+// regular file or FIFO is not ours to write.
+bool MayWriteExisting(const struct stat& directory, const struct stat& file);
+
+// A path walked as described above: the open directory that holds its last
+// component, that component, and what it is.
+class WalkedPath {
+public:
+    WalkedPath() = default;
+    WalkedPath(const WalkedPath&) = delete;
+    WalkedPath& operator=(const WalkedPath&) = delete;
+    ~WalkedPath() { Close(); }
+
+    // Returns 0 or an errno value: ELOOP after 40 links, ENAMETOOLONG,
+    // ENOENT or ENOTDIR for a missing or non-directory component, EISDIR for
+    // a name ending in '/', EACCES with refused() set for a link or file the
+    // rules above forbid, anything else the system reports.
+    int Walk(const char* path);
+
+    int dirfd() const { return dirfd_; }
+    const char* name() const { return name_; }
+    TargetKind kind() const { return kind_; }
+    const struct stat& info() const { return info_; }  // unless kMissing
+    // The path that was reached (links followed), for messages.
+    const char* resolved() const { return resolved_; }
+    // The link or file that was refused, as reached; "" when none was.
+    const char* refused() const { return refused_; }
+    // Opens the existing target for writing (O_WRONLY | extraFlags), without
+    // following a link at its name; -1 with errno set.
+    int OpenExisting(int extraFlags) const;
+    // Hands the directory's descriptor to the caller.
+    int Release() {
+        const int fd = dirfd_;
+        dirfd_ = -1;
+        return fd;
+    }
+    void Close();
+
+private:
+    int dirfd_ = -1;
+    bool kernelLink_ = false;  // a /proc link such as /dev/stdout's "pipe:[N]"
+    TargetKind kind_ = TargetKind::kMissing;
+    struct stat info_ = {};
+    char name_[NAME_MAX + 1] = {};
+    char resolved_[PATH_MAX] = {};
+    char refused_[PATH_MAX] = {};
+};
+
+// Who wrote a temporary: this host, pid namespace, process and its start.
+struct Writer {
+    std::uint32_t host = 0;
+    unsigned long long pidNamespace = 0;  // inode of /proc/self/ns/pid; 0 = unknown
+    long pid = 0;
+    unsigned long long startTime = 0;  // clock ticks after boot; 0 = unknown
+};
+
+// A short hash of this host's name, part of every temporary's name.
+std::uint32_t HostHash();
+
+// This process as a writer (read again after a fork).
+Writer ThisWriter();
+
+// The name of a temporary of our pattern; `out` needs kTemporaryNameSize bytes.
+constexpr std::size_t kTemporaryNameSize = 96;
+void FormatTemporaryName(const Writer& writer, unsigned serial, char* out);
+
+// True when `name` has exactly our pattern; then who wrote it.
+bool ParseTemporaryName(const char* name, Writer* writer);
+
+// Removes, from the open directory `dirfd`, every temporary of our pattern
+// that is a regular file of the caller and whose writer is provably dead: of
+// this host and pid namespace, with no process of its pid or one that
+// started at another time. Where /proc is not this namespace's, or a start
+// time cannot be read, nothing is removed. Returns how many were removed.
+int RemoveStaleTemporaries(int dirfd);
+
+// The directories whose stale temporaries one run of many writes (the tool's
+// batch mode) has already removed, so that each is scanned once rather than
+// once per file written into it. Safe to share between threads. Without one,
+// every Commit that used a temporary name scans, as a single write must.
+class CleanedDirectories {
+public:
+    // True the first time it sees the directory open on `dirfd` (by device
+    // and inode; also when fstat fails): the caller then removes what is
+    // stale in it.
+    bool FirstVisit(int dirfd);
+
+private:
+    struct Directory {
+        dev_t device;
+        ino_t inode;
+    };
+    std::mutex mutex_;
+    std::vector<Directory> seen_;
+};
+
+// Whether a commit waits for the disk: synced, the new file and the rename
+// survive a power loss once Commit returns; atomic only, a kill still leaves
+// the old file or the new one, as with cp and most tools.
+enum class Durability { kSynced, kAtomicOnly };
+
+// Holds every catchable signal on this thread while it lives, for the
+// moments in which a kill would leave a name of ours or a mixture of files.
+class HeldSignals {
+public:
+    HeldSignals();
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+    ~HeldSignals();
+
+private:
+    sigset_t old_;
+    bool held_ = false;
+};
+
+// One replacement of one file.
+class AtomicFile {
+public:
+    // What Open found at the path and therefore did.
+    enum class Opened {
+        kTemporary,    // a new file beside the target is open on fd(): write it, then Commit
+        kNotRegular,   // the target is a FIFO, device or the like: nothing was created;
+                       // write it through OpenExisting, it must not be replaced
+        kNoTemporary,  // the directory takes no new file (read-only, no permission) but the
+                       // target exists: nothing was created; the caller may write it in place
+    };
+
+    // How the new file starts: unnamed where the file system allows it, or
+    // named from the start (for a writer that needs a name at once, and to
+    // exercise the path taken where unnamed files are refused).
+    enum class Naming { kUnnamedWherePossible, kNamed };
+
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    // Discards whatever has not been committed.
+    ~AtomicFile();
+
+    // Starts replacing `path`, walked as WalkedPath does: a link stays and
+    // its target is replaced, a regular file passes on its permission bits
+    // (and, for a privileged writer, its owner), a new file gets 0666 less
+    // the umask. Returns 0 with *opened set, or an errno value (EISDIR for a
+    // directory; EACCES with refused() set for a forbidden link or file).
+    int Open(const char* path, Opened* opened, Naming naming = Naming::kUnnamedWherePossible);
+
+    // Starts replacing `name` in the open directory `dirfd`, which stays the
+    // caller's and must stay open until Commit or Discard. `original` is the
+    // file being replaced, or null for a new one. For callers that have
+    // looked at the target themselves (and, say, hold a lock on the
+    // directory). Returns 0 or an errno value.
+    int Begin(int dirfd, const char* name, const struct stat* original,
+              Naming naming = Naming::kUnnamedWherePossible);
+
+    // The new file, open for writing; -1 outside Open/Begin .. Commit.
+    int fd() const { return fd_; }
+    // A path that opens the new file again, for writers that only take a path
+    // ("/proc/self/fd/N" for an unnamed file); "" when there is none.
+    const char* path() const { return path_; }
+    // The file being replaced, links followed (after Open only).
+    const char* target() const { return walked_.resolved(); }
+    // After Open: the link or file the rules refused, or "".
+    const char* refused() const { return walked_.refused(); }
+    // After Open returned kNotRegular or kNoTemporary: opens the target to
+    // write it in place (O_WRONLY | extraFlags); -1 with errno set.
+    int OpenExisting(int extraFlags) const { return walked_.OpenExisting(extraFlags); }
+    // True when the new file has no name until Commit.
+    bool unnamed() const { return unnamed_; }
+
+    // Puts the new file in place of the target (synced first, unless
+    // kAtomicOnly) and, when a temporary name was used, removes stale
+    // temporaries beside it unless `cleaned` says that was done already in
+    // this run. Closes fd(). Returns 0, or an errno value; after a failure
+    // the target is as it was and nothing new is left behind.
+    int Commit(CleanedDirectories* cleaned = nullptr, Durability durability = Durability::kSynced);
+
+    // For a writer of many files at once: syncs the new file (unless
+    // kAtomicOnly), gives it a temporary name if it has none and closes
+    // fd(), so that it waits for Commit without holding a descriptor (the
+    // directory's stays the caller's, after Begin). 0 or an errno value;
+    // after a failure nothing new is left behind.
+    int Park(Durability durability = Durability::kSynced);
+
+    // Closes and removes the new file; the target stays as it was.
+    void Discard();
+
+private:
+    int LinkUnnamed(const char* name);
+    int NameTemporary();
+    void DropNewFile();
+
+    int fd_ = -1;
+    int dirfd_ = -1;
+    bool unnamed_ = false;
+    bool replacing_ = false;  // an original exists: a rename is needed
+    bool parked_ = false;     // closed by Park, waiting under temporary_
+    char name_[NAME_MAX + 1] = {};
+    char temporary_[kTemporaryNameSize] = {};
+    char path_[PATH_MAX] = {};
+    WalkedPath walked_;
+};
+
+}  // namespace pcdfile
+
+#endif
