@@ -40,6 +40,11 @@ constexpr std::int32_t TV_LATCH_ALPHA = 28;        // from Mixed
 constexpr std::int32_t TV_SHIFT_PUNCT = 29;        // from Alpha, Lower and Mixed
 constexpr std::int32_t TV_PUNCT_LATCH_ALPHA = 29;  // from Punctuation; also the pad value
 
+// Characters of the Mixed and Punctuation sub-modes; a character's value is
+// its index. The nine characters of both stand at the same index in each.
+constexpr char kMixedChars[25 + 1] = "0123456789&\r\t,:#-.$/+%*=^";
+constexpr char kPunctChars[29 + 1] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
+
 // --- Limits --------------------------------------------------------------------
 constexpr std::int32_t kMaxSymbolCodewords = 928;  // rows x columns of the largest symbol
 constexpr std::int32_t kMaxDataCodewords = 926;    // data slots, length descriptor included

@@ -8,11 +8,6 @@ namespace {
 // Two text values a codeword: 30 * first + second.
 constexpr std::int32_t kTextBase = 30;
 
-// Characters of the Mixed and Punctuation sub-modes; a character's value is
-// its index. The nine characters of both stand at the same index in each.
-constexpr char kMixedChars[25 + 1] = "0123456789&\r\t,:#-.$/+%*=^";
-constexpr char kPunctChars[29 + 1] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
-
 // The characters take the values below the first control value.
 static_assert(sizeof(kMixedChars) - 1 == TV_LATCH_PUNCT, "Mixed holds 25 characters");
 static_assert(sizeof(kPunctChars) - 1 == TV_PUNCT_LATCH_ALPHA, "Punctuation holds 29 characters");

@@ -106,7 +106,14 @@ typedef enum pcd_status {
     /* Memory ran out; nothing was kept. */
     PCD_ERR_MEMORY = 7,
     /* The picture would be larger than the rendering limits. */
-    PCD_ERR_IMAGE_SIZE = 8
+    PCD_ERR_IMAGE_SIZE = 8,
+    /* (9 is PCD_ERR_WRITE.) */
+    /* verify is set and a symbol did not decode back to its input (the
+     * message names the symbol and the first differing byte or field);
+     * no symbol is returned. */
+    PCD_ERR_VERIFY = 10,
+    /* pcd_decode_matrix: the matrix holds no symbol that can be read. */
+    PCD_ERR_DECODE = 11
 } pcd_status;
 
 /* A short constant English name of a status ("ok", "capacity", ...);
@@ -349,6 +356,85 @@ PCD_API pcd_svg* pcd_render_svg(const pcd_symbol* symbol, const pcd_svg_options*
 
 /* Releases an SVG document. Null is ignored. */
 PCD_API void pcd_svg_free(pcd_svg* svg);
+
+/* ---- Decoding ------------------------------------------------------------
+ *
+ * pcd_decode_matrix reads a PDF417 symbol back from its module matrix, in
+ * the layout of pcd_symbol (a symbol's own matrix, that of the tool's
+ * `matrix` format, or another encoder's): full and compact symbols, plain
+ * or negative (told apart by the start pattern), one matrix row per symbol
+ * row, the start pattern in column 0 and no quiet zone. It checks the row
+ * indicators and the Reed-Solomon syndromes, corrects errors and erasures
+ * (unreadable codewords) up to the level's capacity (erasures + 2 x errors
+ * <= 2^(level+1) - 2) and decompacts text, byte and numeric compaction,
+ * ECI designators, reader initialisation and the Macro PDF417 control
+ * block. MicroPDF417 is not read in this version (PCD_ERR_DECODE). Beyond
+ * the capacity damage is reported as unreadable, or may decode as another
+ * consistent symbol; within it the original always comes back. */
+
+/* Bytes read under one ECI: [offset, offset + length) of pcd_decoded.data.
+ * eci is PCD_ECI_NONE for the bytes before the first designator. */
+typedef struct pcd_decoded_segment {
+    int32_t eci;
+    size_t offset;
+    size_t length;
+} pcd_decoded_segment;
+
+typedef struct pcd_decoded {
+    /* PCD_OK, PCD_ERR_ARGUMENT (null matrix, a size below 1, row_bytes too
+     * small), PCD_ERR_DECODE (the message says why) or PCD_ERR_MEMORY. The
+     * fields below are set only under PCD_OK (else 0, NULL or -1). */
+    pcd_status status;
+    const char* message; /* as in pcd_result; never null */
+    /* The decoded bytes, `length` of them followed by a zero byte (which
+     * the data may hold too); never null. */
+    const unsigned char* data;
+    size_t length;
+    int rows;            /* 3..90 */
+    int columns;         /* data columns, 1..30 */
+    int level;           /* 0..8, from the row indicators */
+    unsigned flags;      /* PCD_SYMBOL_COMPACT, PCD_SYMBOL_INVERTED */
+    int reader_init;     /* 1 when the symbol carries 921 */
+    /* The ECI segments in order, covering data; 0 segments when the data is
+     * empty and no ECI was given. */
+    size_t segment_count;
+    const pcd_decoded_segment* segments;
+    /* What error correction mended: codewords found wrong, and codewords
+     * unreadable in the matrix (erasures). Both 0 for an intact symbol. */
+    int corrected_errors;
+    int corrected_erasures;
+    /* Row indicators that disagree with the majority (0 when intact). */
+    int indicator_mismatches;
+    /* All rows x columns codewords after correction, in reading order. */
+    const int32_t* codewords;
+    int codeword_count;
+    /* Macro PDF417, named as the options are: macro is 1 when the symbol has
+     * a control block. -1 and NULL mark fields the block does not hold. */
+    int macro;
+    int32_t macro_index;    /* segment index, 0..99998 */
+    int32_t macro_count;    /* segment count (optional field 1) */
+    int macro_last;         /* 1 with the terminator 922 */
+    const char* macro_id;   /* the file ID, three decimal digits a codeword */
+    const char* macro_name; /* file name (optional field 0) */
+    const char* macro_sender;    /* optional field 3 */
+    const char* macro_addressee; /* optional field 4 */
+    int64_t macro_timestamp;     /* optional field 2 */
+    int64_t macro_file_size;     /* optional field 5 */
+    int32_t macro_checksum;      /* optional field 6 */
+} pcd_decoded;
+
+/* Decodes the symbol of a module matrix: `rows` rows of `row_bytes` bytes
+ * at matrix, module c of a row in bit 7 - c % 8 of byte c / 8, 1 = dark,
+ * `module_columns` modules a row (row_bytes >= (module_columns + 7) / 8).
+ * For a symbol of pcd_encode: pcd_decode_matrix(s->matrix, s->rows,
+ * s->module_columns, s->row_bytes). The matrix is only read during the
+ * call. Never returns null (see pcd_encode); release the result with
+ * pcd_decoded_free, whatever its status. */
+PCD_API pcd_decoded* pcd_decode_matrix(const unsigned char* matrix, int rows, int module_columns,
+                                       size_t row_bytes);
+
+/* Releases a result of pcd_decode_matrix. Null is ignored. */
+PCD_API void pcd_decoded_free(pcd_decoded* decoded);
 
 /* ---- Version ------------------------------------------------------------ */
 

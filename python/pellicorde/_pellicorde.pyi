@@ -42,6 +42,14 @@ class ImageSizeError(Error):
     status: int
     status_name: str
 
+class VerifyError(Error):
+    status: int
+    status_name: str
+
+class DecodeError(Error):
+    status: int
+    status_name: str
+
 class Symbol:
     @property
     def rows(self) -> int: ...

@@ -1,0 +1,364 @@
+// The three compactions read back, with the control codewords between and
+// around them.
+#include <algorithm>
+#include <string>
+
+#include "codewords.h"
+#include "content.h"
+
+namespace pcd {
+namespace decoder {
+namespace {
+
+enum class SubMode { Alpha, Lower, Mixed, Punct };
+
+constexpr int kGroupCodewords = 5;     // byte compaction: 5 codewords, 6 bytes
+constexpr int kGroupBytes = 6;
+constexpr int kNumericGroup = 15;      // numeric compaction: up to 15 codewords a group
+constexpr std::int32_t kMaxFiveDigits = 99999;
+
+bool IsEci(std::int32_t c) {
+    return c == CW_ECI_USER || c == CW_ECI_GENERAL || c == CW_ECI_CHARSET;
+}
+
+class Reader {
+public:
+    Reader(const std::int32_t* data, int count, Content* content, std::string* error)
+        : data_(data), count_(count), content_(content), error_(error) {}
+
+    bool Run() {
+        Codeword mode = CW_LATCH_TEXT;
+        while (at_ < count_) {
+            const Codeword c = data_[at_];
+            if (c < CW_LATCH_TEXT) {
+                if (!RunOf(mode)) return false;
+                continue;
+            }
+            ++at_;
+            switch (c) {
+                case CW_LATCH_TEXT:
+                    mode = c;
+                    sub_ = SubMode::Alpha;
+                    break;
+                case CW_LATCH_BYTE:
+                case CW_LATCH_BYTE_6:
+                case CW_LATCH_NUMERIC:
+                    mode = c;
+                    if (!RunOf(mode)) return false;
+                    mode = CW_LATCH_TEXT;  // a run ends at a codeword of 900 or more
+                    break;
+                case CW_SHIFT_BYTE:
+                    if (mode != CW_LATCH_TEXT) return Fail(at_ - 1, "913 outside text compaction");
+                    if (!ShiftedByte()) return false;
+                    break;
+                case CW_READER_INIT:
+                    if (!content_->bytes.empty() || dataSeen_)
+                        return Fail(at_ - 1, "921 (reader initialisation) after the data began");
+                    content_->readerInit = true;
+                    break;
+                case CW_ECI_USER:
+                case CW_ECI_GENERAL:
+                case CW_ECI_CHARSET:
+                    if (!Eci(c)) return false;
+                    break;
+                case CW_MACRO_CONTROL:
+                    return MacroBlock();
+                case CW_MACRO_TERMINATOR:
+                case CW_MACRO_OPTIONAL:
+                    return Fail(at_ - 1, std::to_string(c) + " outside a Macro control block");
+                default:
+                    return Fail(at_ - 1, "reserved codeword " + std::to_string(c));
+            }
+        }
+        CloseSegment();
+        return true;
+    }
+
+private:
+    bool Fail(int index, const std::string& what) {
+        *error_ = "data codeword " + std::to_string(index + 1) + ": " + what;
+        return false;
+    }
+
+    void Emit(unsigned char byte) {
+        dataSeen_ = true;
+        content_->bytes.push_back(static_cast<char>(byte));
+    }
+
+    // The segment of the ECI in force ends where the bytes now end.
+    void CloseSegment() {
+        const std::size_t end = content_->bytes.size();
+        if (end > segmentStart_ || (segmentEci_ != kNoEci && !segmentListed_)) {
+            content_->segments.push_back(Segment{segmentEci_, segmentStart_, end - segmentStart_});
+            segmentListed_ = true;
+        }
+    }
+
+    bool Eci(Codeword c) {
+        std::int32_t eci = 0;
+        const int needed = c == CW_ECI_GENERAL ? 2 : 1;
+        if (at_ + needed > count_) return Fail(at_ - 1, "ECI designator cut short");
+        for (int i = 0; i < needed; ++i) {
+            if (data_[at_ + i] >= CW_LATCH_TEXT)
+                return Fail(at_ + i, "ECI value codeword " + std::to_string(data_[at_ + i]));
+        }
+        if (c == CW_ECI_CHARSET) eci = data_[at_];
+        if (c == CW_ECI_GENERAL) eci = (data_[at_] + 1) * 900 + data_[at_ + 1];
+        if (c == CW_ECI_USER) eci = 810900 + data_[at_];
+        at_ += needed;
+        CloseSegment();
+        segmentEci_ = eci;
+        segmentStart_ = content_->bytes.size();
+        segmentListed_ = false;
+        return true;
+    }
+
+    bool RunOf(Codeword mode) {
+        if (mode == CW_LATCH_TEXT) return TextRun();
+        if (mode == CW_LATCH_NUMERIC) return NumericRun();
+        return ByteRun(mode == CW_LATCH_BYTE_6);
+    }
+
+    // Codewords below 900 from at_ on: their count.
+    int RunLength() const {
+        int end = at_;
+        while (end < count_ && data_[end] < CW_LATCH_TEXT) ++end;
+        return end - at_;
+    }
+
+    bool ShiftedByte() {
+        if (at_ >= count_ || data_[at_] > 255)
+            return Fail(at_ - 1, "913 is not followed by a byte value");
+        Emit(static_cast<unsigned char>(data_[at_++]));
+        return true;
+    }
+
+    // Text values two a codeword; 913 and ECIs inside keep the sub-mode.
+    bool TextRun() {
+        bool shifted = false;  // a one-character shift is pending
+        SubMode shiftBack = sub_;
+        while (at_ < count_) {
+            const Codeword c = data_[at_];
+            if (c == CW_SHIFT_BYTE) {
+                // The byte takes the place of a pending one-character shift
+                // (a pad value before the 913).
+                if (shifted) {
+                    sub_ = shiftBack;
+                    shifted = false;
+                }
+                ++at_;
+                if (!ShiftedByte()) return false;
+                continue;
+            }
+            if (IsEci(c)) {
+                ++at_;
+                if (!Eci(c)) return false;
+                continue;
+            }
+            if (c >= CW_LATCH_TEXT) break;
+            ++at_;
+            const int values[2] = {c / 30, c % 30};
+            for (int v : values) TextValue(v, &shifted, &shiftBack);
+        }
+        return true;
+    }
+
+    void TextValue(int v, bool* shifted, SubMode* shiftBack) {
+        const SubMode mode = sub_;
+        if (*shifted) {
+            sub_ = *shiftBack;
+            *shifted = false;
+        }
+        auto shiftTo = [&](SubMode target) {
+            *shiftBack = sub_;
+            sub_ = target;
+            *shifted = true;
+        };
+        switch (mode) {
+            case SubMode::Alpha:
+            case SubMode::Lower:
+                if (v < 26) {
+                    Emit(static_cast<unsigned char>((mode == SubMode::Alpha ? 'A' : 'a') + v));
+                } else if (v == TV_SPACE) {
+                    Emit(' ');
+                } else if (v == TV_LATCH_LOWER) {  // in Lower: shift to Alpha
+                    if (mode == SubMode::Alpha) sub_ = SubMode::Lower; else shiftTo(SubMode::Alpha);
+                } else if (v == TV_LATCH_MIXED) {
+                    sub_ = SubMode::Mixed;
+                } else {
+                    shiftTo(SubMode::Punct);
+                }
+                break;
+            case SubMode::Mixed:
+                if (v < TV_LATCH_PUNCT) {
+                    Emit(static_cast<unsigned char>(kMixedChars[v]));
+                } else if (v == TV_LATCH_PUNCT) {
+                    sub_ = SubMode::Punct;
+                } else if (v == TV_SPACE) {
+                    Emit(' ');
+                } else if (v == TV_LATCH_LOWER) {
+                    sub_ = SubMode::Lower;
+                } else if (v == TV_LATCH_ALPHA) {
+                    sub_ = SubMode::Alpha;
+                } else {
+                    shiftTo(SubMode::Punct);
+                }
+                break;
+            case SubMode::Punct:
+                if (v < TV_PUNCT_LATCH_ALPHA)
+                    Emit(static_cast<unsigned char>(kPunctChars[v]));
+                else
+                    sub_ = SubMode::Alpha;
+                break;
+        }
+    }
+
+    bool ByteRun(bool sixes) {
+        const int length = RunLength();
+        // Under 901 the last codewords (1 to 5 of them) are single bytes.
+        int groups = length / kGroupCodewords;
+        if (!sixes && length % kGroupCodewords == 0 && groups > 0) --groups;
+        for (int g = 0; g < groups; ++g) {
+            std::uint64_t value = 0;
+            for (int i = 0; i < kGroupCodewords; ++i) value = value * 900 + static_cast<std::uint64_t>(data_[at_ + i]);
+            if (value >> 48 != 0) return Fail(at_, "byte group above 2^48");
+            for (int i = kGroupBytes - 1; i >= 0; --i) Emit(static_cast<unsigned char>(value >> (8 * i)));
+            at_ += kGroupCodewords;
+        }
+        for (int i = groups * kGroupCodewords; i < length; ++i, ++at_) {
+            if (data_[at_] > 255) return Fail(at_, "byte value " + std::to_string(data_[at_]));
+            Emit(static_cast<unsigned char>(data_[at_]));
+        }
+        return true;
+    }
+
+    // The decimal digits of data[from, from + n), a number in base 900 that
+    // carries a leading 1, without that 1; false when it has none.
+    static bool NumericDigits(const std::int32_t* digits900, int n, std::string* out) {
+        std::vector<unsigned char> decimal;  // least significant first
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t carry = static_cast<std::uint32_t>(digits900[i]);
+            for (unsigned char& d : decimal) {
+                const std::uint32_t v = d * 900u + carry;
+                d = static_cast<unsigned char>(v % 10);
+                carry = v / 10;
+            }
+            for (; carry != 0; carry /= 10) decimal.push_back(static_cast<unsigned char>(carry % 10));
+        }
+        if (decimal.empty() || decimal.back() != 1) return false;
+        out->clear();
+        for (std::size_t i = decimal.size() - 1; i-- > 0;) out->push_back(static_cast<char>('0' + decimal[i]));
+        return true;
+    }
+
+    bool NumericRun() {
+        const int length = RunLength();
+        std::string digits;
+        for (int done = 0; done < length;) {
+            const int n = std::min(kNumericGroup, length - done);
+            if (!NumericDigits(data_ + at_, n, &digits)) return Fail(at_, "numeric group without its leading 1");
+            for (char d : digits) Emit(static_cast<unsigned char>(d));
+            at_ += n;
+            done += n;
+        }
+        return true;
+    }
+
+    // --- Macro PDF417 control block ---------------------------------------
+
+    // Codewords of one field: up to the next 922, 923 or the end.
+    int FieldLength() const {
+        int end = at_;
+        while (end < count_ && data_[end] != CW_MACRO_OPTIONAL && data_[end] != CW_MACRO_TERMINATOR) ++end;
+        return end - at_;
+    }
+
+    bool NumberField(int n, std::int64_t limit, std::int64_t* value) {
+        std::string digits;
+        for (int i = 0; i < n; ++i)
+            if (data_[at_ + i] >= CW_LATCH_TEXT) return Fail(at_ + i, "codeword " + std::to_string(data_[at_ + i]) + " in a Macro number");
+        if (n == 0 || !NumericDigits(data_ + at_, n, &digits) || digits.size() > 18)
+            return Fail(at_, "Macro number field unreadable");
+        const std::int64_t v = std::stoll(digits);
+        if (v > limit) return Fail(at_, "Macro number " + digits + " above " + std::to_string(limit));
+        *value = v;
+        at_ += n;
+        return true;
+    }
+
+    bool TextField(int n, std::string* text) {
+        Content field;
+        std::string error;
+        Reader reader(data_ + at_, n, &field, &error);
+        if (!reader.Run()) return Fail(at_, "Macro text field: " + error);
+        *text = field.bytes;
+        at_ += n;
+        return true;
+    }
+
+    bool MacroBlock() {
+        CloseSegment();
+        MacroFields& m = content_->macro;
+        m.present = true;
+        std::int64_t number = 0;
+        if (at_ + 2 > count_) return Fail(at_ - 1, "Macro control block without a segment index");
+        if (!NumberField(2, kMaxFiveDigits - 1, &number)) return false;
+        m.index = static_cast<std::int32_t>(number);
+        // Some writers leave the file ID out; it then reads as "".
+        const int idLength = FieldLength();
+        for (int i = 0; i < idLength; ++i, ++at_) {
+            const Codeword c = data_[at_];
+            if (c >= CW_LATCH_TEXT) return Fail(at_, "codeword " + std::to_string(c) + " in the Macro file ID");
+            m.id.push_back(static_cast<char>('0' + c / 100));
+            m.id.push_back(static_cast<char>('0' + c / 10 % 10));
+            m.id.push_back(static_cast<char>('0' + c % 10));
+        }
+        while (at_ < count_) {
+            const Codeword c = data_[at_++];
+            if (c == CW_MACRO_TERMINATOR) {
+                if (at_ != count_) return Fail(at_ - 1, "922 before the end of the data");
+                m.last = true;
+                return true;
+            }
+            // c is 923: a designator, then the field.
+            if (at_ >= count_) return Fail(at_ - 1, "923 without a field designator");
+            const Codeword designator = data_[at_++];
+            const int n = FieldLength();
+            bool ok = true;
+            switch (designator) {
+                case 0: m.hasName = true; ok = TextField(n, &m.name); break;
+                case 1: ok = NumberField(n, kMaxFiveDigits, &number); m.count = static_cast<std::int32_t>(number); break;
+                case 2: ok = NumberField(n, INT64_MAX / 10, &m.timestamp); break;
+                case 3: ok = TextField(n, &m.sender); break;
+                case 4: ok = TextField(n, &m.addressee); break;
+                case 5: ok = NumberField(n, INT64_MAX / 10, &m.fileSize); break;
+                case 6: ok = NumberField(n, 65535, &number); m.checksum = static_cast<std::int32_t>(number); break;
+                default: return Fail(at_ - 1, "Macro field designator " + std::to_string(designator));
+            }
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    const std::int32_t* data_;
+    int count_;
+    Content* content_;
+    std::string* error_;
+    int at_ = 0;
+    SubMode sub_ = SubMode::Alpha;
+    bool dataSeen_ = false;
+    std::int32_t segmentEci_ = kNoEci;
+    std::size_t segmentStart_ = 0;
+    bool segmentListed_ = false;
+};
+
+}  // namespace
+
+bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error) {
+    *content = Content{};
+    Reader reader(data, count, content, error);
+    return reader.Run();
+}
+
+}  // namespace decoder
+}  // namespace pcd

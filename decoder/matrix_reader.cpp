@@ -1,0 +1,205 @@
+#include "matrix_reader.h"
+
+#include <array>
+
+#include "patterns.h"
+
+namespace pcd {
+namespace decoder {
+namespace {
+
+constexpr int kMinRows = 3, kMaxRows = 90;
+constexpr int kMaxColumns = 30;
+constexpr int kMaxLevel = 8;
+// Modules of a row beside its data columns.
+constexpr int kFullOverhead = 4 * kCodewordModules + 1;  // start, 2 indicators, stop
+constexpr int kCompactOverhead = 2 * kCodewordModules + 1;  // start, left indicator, bar
+
+// `count` (<= 18) modules of row `row` from column `column` on, the first in
+// the highest bit; complemented when `inverted`.
+std::uint32_t ModulesAt(const ModuleMatrix& m, int row, int column, int count, bool inverted) {
+    const unsigned char* line = m.bits + static_cast<std::size_t>(row) * m.rowBytes;
+    // The bytes that hold the modules, never one past the row.
+    const int first = column / 8, last = (column + count - 1) / 8;
+    std::uint32_t window = 0;
+    for (int b = first; b <= last; ++b) window = window << 8 | line[b];
+    const int after = 8 * (last + 1) - (column + count);
+    std::uint32_t bits = (window >> after) & ((1u << count) - 1u);
+    if (inverted) bits = ~bits & ((1u << count) - 1u);
+    return bits;
+}
+
+struct Layout {
+    SymbolKind kind;
+    bool inverted;
+    int columns;
+};
+
+// The layout most rows show: the start pattern, plain or negative, at the
+// left edge, then a stop pattern at the right edge (full) or not (compact).
+bool FindLayout(const ModuleMatrix& m, Layout* layout, std::string* error) {
+    const int width = m.moduleColumns;
+    const bool fullWidth = width >= kFullOverhead + kCodewordModules &&
+                           (width - kFullOverhead) % kCodewordModules == 0;
+    const bool compactWidth = width >= kCompactOverhead + kCodewordModules &&
+                              (width - kCompactOverhead) % kCodewordModules == 0;
+    int plain = 0, negative = 0, stops = 0, bars = 0;
+    for (int r = 0; r < m.rows; ++r) {
+        if (width < kCodewordModules) break;
+        const std::uint32_t start = ModulesAt(m, r, 0, kCodewordModules, false);
+        const bool isNegative = start == (~kStartPattern & 0x1FFFFu);
+        if (start == kStartPattern) ++plain;
+        if (isNegative) ++negative;
+        if (start != kStartPattern && !isNegative) continue;
+        if (fullWidth &&
+            ModulesAt(m, r, width - kStopModules, kStopModules, isNegative) == kStopPattern)
+            ++stops;
+        else if (compactWidth && ModulesAt(m, r, width - 1, 1, isNegative) == 1)
+            ++bars;
+    }
+    if (plain == 0 && negative == 0) {
+        *error = "no row starts with the start pattern (MicroPDF417 is not read yet)";
+        return false;
+    }
+    layout->inverted = negative > plain;
+    if (stops == 0 && bars == 0) {
+        *error = "the rows of " + std::to_string(width) +
+                 " modules end neither in a stop pattern nor in a compact row's bar";
+        return false;
+    }
+    layout->kind = stops >= bars ? SymbolKind::Full : SymbolKind::Compact;
+    const int overhead = layout->kind == SymbolKind::Full ? kFullOverhead : kCompactOverhead;
+    layout->columns = (width - overhead) / kCodewordModules;
+    if (layout->columns > kMaxColumns) {
+        *error = "rows of " + std::to_string(width) + " modules hold " +
+                 std::to_string(layout->columns) + " data columns; a symbol has at most " +
+                 std::to_string(kMaxColumns);
+        return false;
+    }
+    return true;
+}
+
+// One field the row indicators carry, decided by the most frequent value.
+struct Vote {
+    std::array<int, 30> counts{};
+    void Add(int value) { ++counts[static_cast<std::size_t>(value)]; }
+    int Winner() const {
+        int best = -1, bestCount = 0;
+        for (int v = 0; v < 30; ++v) {
+            if (counts[static_cast<std::size_t>(v)] > bestCount) {
+                best = v;
+                bestCount = counts[static_cast<std::size_t>(v)];
+            }
+        }
+        return best;
+    }
+    int Total() const {
+        int total = 0;
+        for (int c : counts) total += c;
+        return total;
+    }
+};
+
+// The three fields an indicator of cluster 0, 3 or 6 holds beside 30 q.
+enum Field { kRowsDiv3, kLevelAndRowsMod3, kColumnsMinus1, kFieldCount };
+
+// Which field the left and right indicator of a cluster holds.
+Field LeftField(int cluster) {
+    return cluster == 0 ? kRowsDiv3 : cluster == 3 ? kLevelAndRowsMod3 : kColumnsMinus1;
+}
+Field RightField(int cluster) {
+    return cluster == 0 ? kColumnsMinus1 : cluster == 3 ? kRowsDiv3 : kLevelAndRowsMod3;
+}
+
+}  // namespace
+
+bool ReadSymbolCodewords(const ModuleMatrix& m, SymbolCodewords* symbol, std::string* error) {
+    if (m.rows < kMinRows || m.rows > kMaxRows) {
+        *error = "a matrix of " + std::to_string(m.rows) + " rows; a symbol has " +
+                 std::to_string(kMinRows) + " to " + std::to_string(kMaxRows);
+        return false;
+    }
+    Layout layout{};
+    if (!FindLayout(m, &layout, error)) return false;
+
+    const int columns = layout.columns;
+    const bool full = layout.kind == SymbolKind::Full;
+    // Indicator values by row: -1 when unreadable.
+    std::vector<int> left(static_cast<std::size_t>(m.rows), -1), right(left);
+    symbol->codewords.assign(static_cast<std::size_t>(m.rows) * columns, 0);
+    symbol->erasures.clear();
+    for (int r = 0; r < m.rows; ++r) {
+        const int cluster = r % 3 * 3;
+        auto read = [&](int slot) {
+            const Codeword17 c =
+                LookUpModules(ModulesAt(m, r, kCodewordModules * (slot + 1), kCodewordModules,
+                                        layout.inverted));
+            return c.cluster == cluster ? c.value : -1;
+        };
+        left[static_cast<std::size_t>(r)] = read(0);
+        if (full) right[static_cast<std::size_t>(r)] = read(columns + 1);
+        for (int j = 0; j < columns; ++j) {
+            const int value = read(j + 1);
+            const std::size_t index = static_cast<std::size_t>(r) * columns + j;
+            if (value < 0)
+                symbol->erasures.push_back(static_cast<int>(index));
+            else
+                symbol->codewords[index] = value;
+        }
+    }
+
+    // Every readable indicator votes for its field; 30 q must match the row.
+    std::array<Vote, kFieldCount> votes{};
+    auto cast = [&](int r, int value, Field field) {
+        if (value < 0) return;
+        if (value / 30 != r / 3) return;
+        votes[field].Add(value % 30);
+    };
+    for (int r = 0; r < m.rows; ++r) {
+        const int cluster = r % 3 * 3;
+        cast(r, left[static_cast<std::size_t>(r)], LeftField(cluster));
+        if (full) cast(r, right[static_cast<std::size_t>(r)], RightField(cluster));
+    }
+    for (const Vote& vote : votes) {
+        if (vote.Total() == 0) {
+            *error = "the row indicators cannot be read";
+            return false;
+        }
+    }
+    const int rowsDiv3 = votes[kRowsDiv3].Winner();
+    const int levelAndMod = votes[kLevelAndRowsMod3].Winner();
+    const int indicatedColumns = votes[kColumnsMinus1].Winner() + 1;
+    const int indicatedRows = 3 * rowsDiv3 + levelAndMod % 3 + 1;
+    const int level = levelAndMod / 3;
+    // Mismatches: readable indicators that say something else.
+    int mismatches = 0;
+    for (int r = 0; r < m.rows; ++r) {
+        const int cluster = r % 3 * 3;
+        const int expected[kFieldCount] = {rowsDiv3, levelAndMod, indicatedColumns - 1};
+        const int l = left[static_cast<std::size_t>(r)];
+        const int rr = right[static_cast<std::size_t>(r)];
+        if (l >= 0 && l != 30 * (r / 3) + expected[LeftField(cluster)]) ++mismatches;
+        if (full && rr >= 0 && rr != 30 * (r / 3) + expected[RightField(cluster)]) ++mismatches;
+    }
+    if (indicatedRows != m.rows || indicatedColumns != columns) {
+        *error = "the row indicators say " + std::to_string(indicatedRows) + " rows of " +
+                 std::to_string(indicatedColumns) + " columns; the matrix has " +
+                 std::to_string(m.rows) + " rows of " + std::to_string(columns);
+        return false;
+    }
+    if (level > kMaxLevel || (2 << level) >= m.rows * columns) {
+        *error = "the row indicators say level " + std::to_string(level) + ", which a symbol of " +
+                 std::to_string(m.rows * columns) + " codewords cannot have";
+        return false;
+    }
+    symbol->kind = layout.kind;
+    symbol->inverted = layout.inverted;
+    symbol->rows = m.rows;
+    symbol->columns = columns;
+    symbol->level = level;
+    symbol->indicatorMismatches = mismatches;
+    return true;
+}
+
+}  // namespace decoder
+}  // namespace pcd
