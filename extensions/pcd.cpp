@@ -134,6 +134,7 @@ const char* pcd_status_name(pcd_status status) {
         case PCD_ERR_UNAVAILABLE: return "unavailable";
         case PCD_ERR_MEMORY: return "memory";
         case PCD_ERR_IMAGE_SIZE: return "image size";
+        case PCD_ERR_WRITE: return "write";
         case PCD_ERR_VERIFY: return "verify";
         case PCD_ERR_DECODE: return "decode";
     }

@@ -15,8 +15,10 @@ function(pellicorde_add_fuzz_checks target exports)
     ${dir}/capi_checks.cpp)
   target_include_directories(${target} PUBLIC ${dir})
   target_link_libraries(${target} PUBLIC pellicorde_encoder_internal pellicorde_platform ${exports})
-  # The C interface and what it is built from (hidden in libpellicorde.so).
-  target_link_libraries(${target} PUBLIC pellicorde_extensions)
+  # The C interface and what it is built from (hidden in libpellicorde.so);
+  # libpng reads its PNG files back.
+  find_package(PNG REQUIRED)
+  target_link_libraries(${target} PUBLIC pellicorde_extensions PNG::PNG)
   # The tool's option parser, where the tool is built.
   if(TARGET pellicorde_cli_core)
     target_sources(${target} PRIVATE ${dir}/cli_checks.cpp)

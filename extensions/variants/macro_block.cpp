@@ -1,27 +1,11 @@
 #include "macro_block.h"
 
-#include <array>
-
 #include "kernels.h"
 
 namespace pcd {
 namespace variants {
 
 namespace {
-
-constexpr std::uint32_t kCrcPolynomial = 0xEDB88320u;  // reflected 0x04C11DB7
-
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? kCrcPolynomial ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
 constexpr std::int32_t kFiveDigitLead = 100000;
 constexpr std::uint32_t kTwoCodewordRange = 900u * 900u;
@@ -55,12 +39,6 @@ bool ParseMacroId(const char* text, std::size_t length, MacroFileId* id, std::st
     }
     *id = parsed;
     return true;
-}
-
-std::uint32_t Crc32(const unsigned char* bytes, std::size_t length) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < length; ++i) crc = kCrcTable[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
 }
 
 MacroFileId DefaultMacroId(const unsigned char* bytes, std::size_t length) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../checksums.h"
 #include "codewords.h"
 
 namespace pcd {
@@ -37,7 +38,7 @@ bool ParseMacroId(const char* text, std::size_t length, MacroFileId* id, std::st
 // 810000, as two codewords crc / 900 and crc % 900. Readers show it as six
 // digits, the same for the same data.
 MacroFileId DefaultMacroId(const unsigned char* bytes, std::size_t length);
-std::uint32_t Crc32(const unsigned char* bytes, std::size_t length);
+using pcd::Crc32;
 
 // The two codewords of a segment index or count 0..99999: the number with a
 // leading 1 as six digits (100000 + value), in base 900. Index 0 is 111 100.

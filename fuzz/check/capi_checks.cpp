@@ -6,6 +6,8 @@
 #include "stages.h"
 
 #include <pellicorde/pcd.h>
+#include <png.h>
+
 #include "symbol.h"
 
 #include <cstdlib>
@@ -473,6 +475,63 @@ void CheckRaster(const pcd_symbol& s, const PictureWishes& w) {
     pcd_raster_free(raster);
 }
 
+// The library's PNG of the same picture, read back by libpng: the colours of
+// the raster check, pixel for pixel, in the colour type the colours call for.
+void CheckPng(const pcd_symbol& s, const PictureWishes& w) {
+    pcd_png_options po;
+    pcd_png_options_init(&po);
+    po.raster.module_width = w.moduleWidth;
+    po.raster.module_height = w.moduleHeight;
+    po.raster.quiet = w.quiet;
+    po.raster.rotation = w.rotation;
+    po.raster.dark = w.dark;
+    po.raster.light = w.light;
+    pcd_png* png = pcd_render_png(&s, &po);
+    PCD_REQUIRE(png != nullptr && png->message != nullptr, "no png");
+    if (w.badOption) {
+        PCD_REQUIRE(png->status == PCD_ERR_OPTION && png->bytes == nullptr,
+                    Format("png with module width %d, quiet %d: status %d", w.moduleWidth, w.quiet,
+                           png->status));
+        pcd_png_free(png);
+        return;
+    }
+    PCD_REQUIRE(png->status == PCD_OK, Format("png status %d: %s", png->status, png->message));
+    // Bit depth at byte 24 and colour type at 25: the IHDR chunk's data
+    // follows the signature and the chunk's length and type.
+    const bool blackAndWhite = (w.dark == 0 && w.light == 0xFFFFFF) || (w.dark == 0xFFFFFF && w.light == 0);
+    PCD_REQUIRE(png->length > 26 && png->bytes[24] == (blackAndWhite ? 1 : 8) &&
+                    png->bytes[25] == (blackAndWhite ? 0 : 2),
+                Format("png of %06X on %06X: bit depth %d, colour type %d", w.dark, w.light,
+                       png->length > 26 ? png->bytes[24] : -1, png->length > 26 ? png->bytes[25] : -1));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    PCD_REQUIRE(png_image_begin_read_from_memory(&image, png->bytes, png->length) != 0,
+                Format("libpng refuses the png: %s", image.message));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    PCD_REQUIRE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0,
+                Format("libpng cannot read the png: %s", image.message));
+    const long width0 = (long(s.module_columns) + 2L * w.quiet) * w.moduleWidth;
+    const long height0 = long(s.rows) * w.moduleHeight + 2L * w.quiet * w.moduleWidth;
+    const bool turned = w.rotation == 90 || w.rotation == 270;
+    PCD_REQUIRE(long(image.width) == (turned ? height0 : width0) &&
+                    long(image.height) == (turned ? width0 : height0),
+                Format("png %u x %u for %ld x %ld turned %d", image.width, image.height, width0,
+                       height0, w.rotation));
+    for (long Y = 0; Y < long(image.height); ++Y) {
+        for (long X = 0; X < long(image.width); ++X) {
+            long x, y;
+            Unrotate(w.rotation, width0, height0, X, Y, &x, &y);
+            const std::uint32_t colour = DarkAt(s, w, x, y) ? w.dark : w.light;
+            const unsigned char* p = pixels.data() + (Y * long(image.width) + X) * 3;
+            PCD_REQUIRE(p[0] == ((colour >> 16) & 0xFF) && p[1] == ((colour >> 8) & 0xFF) &&
+                            p[2] == (colour & 0xFF),
+                        Format("png pixel (%ld, %ld) turned %d is not %06X", X, Y, w.rotation, colour));
+        }
+    }
+    pcd_png_free(png);
+}
+
 // Reads integers of an SVG path ("M x y h w v h h-w z" and the like).
 bool NextNumber(const char*& p, long* value) {
     while (*p == ' ' || *p == ',' || *p == '\n' || *p == '\t' || *p == '\r') ++p;
@@ -644,7 +703,10 @@ void CheckCapi(const std::uint8_t* data, std::size_t size) {
     EncodeAndCheck(&r, true, &result);
     if (draw && result->status == PCD_OK) {
         const pcd_symbol& s = result->symbols[result->symbol_count - 1];
-        if (b & 0x40) CheckRaster(s, picture);
+        if (b & 0x40) {
+            CheckRaster(s, picture);
+            CheckPng(s, picture);
+        }
         if (b & 0x80) CheckSvg(s, picture, (a & 0x01) != 0);
     }
     pcd_result_free(result);

@@ -13,8 +13,8 @@
 // bits, the macro ID and the macro name as a length byte and bytes, the
 // picture options as four bytes), then the data. Without any variant option
 // the symbol must equal EncodeSymbol's, segment trace included; with a
-// picture option, the raster's pixels and the SVG's rectangles must be the
-// modules'.
+// picture option, the raster's and the PNG's pixels (the PNG read back by
+// libpng) and the SVG's rectangles must be the modules'.
 //
 // CheckOptimal input: a flag byte (which wishes are given), columns, rows
 // and level, then the data (up to 5420 bytes are used). The fewest-codeword

@@ -1,5 +1,5 @@
 /* Pellicorde's C interface: bytes in, PDF417 symbols out, as module matrices,
- * codewords, rasters and SVG documents. Nothing is ever printed.
+ * codewords, rasters, SVG documents and PNG files. Nothing is ever printed.
  *
  *   pcd_options options;
  *   pcd_result* result;
@@ -107,7 +107,8 @@ typedef enum pcd_status {
     PCD_ERR_MEMORY = 7,
     /* The picture would be larger than the rendering limits. */
     PCD_ERR_IMAGE_SIZE = 8,
-    /* (9 is PCD_ERR_WRITE.) */
+    /* A write callback (pcd_write_fn) returned nonzero. */
+    PCD_ERR_WRITE = 9,
     /* verify is set and a symbol did not decode back to its input (the
      * message names the symbol and the first differing byte or field);
      * no symbol is returned. */
@@ -356,6 +357,69 @@ PCD_API pcd_svg* pcd_render_svg(const pcd_symbol* symbol, const pcd_svg_options*
 
 /* Releases an SVG document. Null is ignored. */
 PCD_API void pcd_svg_free(pcd_svg* svg);
+
+/* ---- PNG ---------------------------------------------------------------
+ *
+ * The raster as a PNG file, made by the library itself (no libpng, no
+ * zlib): the pixels of pcd_render_raster for the same raster options, as
+ * 1-bit greyscale when the two colours are black and white (0x000000 and
+ * 0xFFFFFF, either way round), else as 8-bit RGB; raster.rgb is ignored.
+ * The image data is one zlib stream of fixed-Huffman deflate, compressed
+ * where rows repeat the row above and where pixels repeat. */
+
+/* Receives the next `length` bytes of the file (valid only during the
+ * call); returns 0 to go on, anything else to stop the writer, which then
+ * returns PCD_ERR_WRITE at once. `context` is pcd_write_png's. */
+typedef int (*pcd_write_fn)(void* context, const void* bytes, size_t length);
+
+typedef struct pcd_png_options {
+    size_t size;               /* sizeof(pcd_png_options), by pcd_png_options_init */
+    /* Module size, quiet zone, colours and rotation, as pcd_render_raster
+     * takes them (raster.size must be sizeof(pcd_raster_options)); rgb is
+     * ignored. */
+    pcd_raster_options raster;
+    /* The resolution the module size is meant for, in dots per inch along
+     * the symbol's rows (dpi_x, with module_width) and columns (dpi_y, with
+     * module_height): both 0 (default) for none; both > 0 to write a pHYs
+     * chunk of round(dpi / 0.0254) pixels per metre, 1 to 2147483647 (dpi
+     * 0.0127 to 54546084; 203 dpi is 7992). A quarter turn swaps them, so
+     * that the printed modules keep their size. */
+    double dpi_x;
+    double dpi_y;
+} pcd_png_options;
+
+/* Sets *options to the defaults: size, raster by pcd_raster_options_init,
+ * no resolution. A null options is ignored. */
+PCD_API void pcd_png_options_init(pcd_png_options* options);
+
+/* Writes symbol (borrowed) as a PNG file through write(context, ...), from
+ * the signature to the IEND chunk, one call per chunk (image data in
+ * chunks of at most 32 KiB), all before it returns and on the calling
+ * thread; the callback may call any pcd_* function. Memory stays a few
+ * rows of the picture whatever its height: no whole picture is held.
+ * options NULL means the defaults. Returns PCD_OK, PCD_ERR_WRITE (the
+ * callback stopped it; what it got is an incomplete file), or the errors of
+ * pcd_render_raster, all before anything is written (every buffer is
+ * taken first): PCD_ERR_ARGUMENT (null symbol or write, a record size not
+ * set by the init functions), PCD_ERR_OPTION (as the raster's, and a
+ * resolution not as above), PCD_ERR_IMAGE_SIZE, PCD_ERR_MEMORY.
+ * pcd_render_png says the same with a message. */
+PCD_API pcd_status pcd_write_png(const pcd_symbol* symbol, const pcd_png_options* options,
+                                 pcd_write_fn write, void* context);
+
+typedef struct pcd_png {
+    pcd_status status;
+    const char* message;        /* as in pcd_result */
+    const unsigned char* bytes; /* the whole file, owned by the object; NULL on failure */
+    size_t length;              /* bytes in it, 0 on failure */
+} pcd_png;
+
+/* pcd_write_png into memory: the whole file. Never returns null (see
+ * pcd_encode); release with pcd_png_free. */
+PCD_API pcd_png* pcd_render_png(const pcd_symbol* symbol, const pcd_png_options* options);
+
+/* Releases a PNG. Null is ignored. */
+PCD_API void pcd_png_free(pcd_png* png);
 
 /* ---- Decoding ------------------------------------------------------------
  *

@@ -1,6 +1,7 @@
 // The renderers draw what the pellicorde tool writes: its svg byte for byte
 // and its png pixel for pixel, for the same input, module size, quiet zone
-// and negative, so that the tool can draw through them unchanged.
+// and negative, so that the tool can draw through them unchanged; the
+// library's own PNG writer too, colours, rotations and pHYs included.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "capi_support.h"
+#include "png_decode.h"
 
 namespace {
 
@@ -141,6 +143,102 @@ TEST(ToolParity, GreyRasterIsTheToolsPngPixelForPixel) {
         ASSERT_EQ(raster->height, height);
         EXPECT_TRUE(std::equal(png.begin(), png.end(), raster->pixels)) << "pixels differ";
         pcd_raster_free(raster);
+        std::remove(path.c_str());
+    }
+    rmdir(dir.c_str());
+}
+
+struct PngCase {
+    const char* name;
+    std::vector<std::string> toolOptions;  // beside -f and -o
+    int quiet;
+    bool invert;
+    int rotation;
+    std::uint32_t dark, light;
+    int dpiX, dpiY;  // 0: none; else the tool derives the module size
+    int moduleWidth, moduleHeight;
+};
+
+const PngCase kPngCases[] = {
+    {"defaults", {}, 2, false, 0, 0x000000, 0xFFFFFF, 0, 0, 2, 6},
+    {"turned, odd module", {"-m", "3x7", "--rotate", "90"}, 2, false, 90, 0x000000, 0xFFFFFF, 0, 0, 3, 7},
+    {"colours upside down", {"--fg", "1f3a7c", "--bg", "f0e0d0", "--rotate", "180", "-q", "1"},
+     1, false, 180, 0x1F3A7C, 0xF0E0D0, 0, 0, 2, 6},
+    {"white on black", {"--fg", "ffffff", "--bg", "000000", "-m", "1x3"}, 2, false, 0, 0xFFFFFF,
+     0x000000, 0, 0, 1, 3},
+    {"negative in colour, three quarters", {"--invert", "--fg", "cc0000", "--rotate", "270", "-q", "3"},
+     3, true, 270, 0xCC0000, 0xFFFFFF, 0, 0, 2, 6},
+    {"calibrated", {"--dpi", "203"}, 2, false, 0, 0x000000, 0xFFFFFF, 203, 203, 0, 0},
+    {"calibrated, turned", {"--dpi", "300x600", "--rotate", "90"}, 2, false, 90, 0x000000, 0xFFFFFF,
+     300, 600, 0, 0},
+};
+
+// RGB pixels as grey when all three samples agree (the tool writes white on
+// black in RGB, the library in 1-bit grey), else unchanged.
+std::vector<unsigned char> AsGreyIfGrey(const capi_test::DecodedPng& png) {
+    if (png.channels == 1) return png.pixels;
+    std::vector<unsigned char> grey;
+    for (std::size_t i = 0; i + 2 < png.pixels.size(); i += 3) {
+        if (png.pixels[i] != png.pixels[i + 1] || png.pixels[i] != png.pixels[i + 2]) return png.pixels;
+        grey.push_back(png.pixels[i]);
+    }
+    return grey;
+}
+
+TEST(ToolParity, LibraryPngIsTheToolsPixelForPixel) {
+    const std::string dir = TempDir();
+    ASSERT_NE(dir, "");
+    const std::string text = "Hello, World 0123456789012345";
+    for (const PngCase& c : kPngCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/symbol.png";
+        std::vector<std::string> args = c.toolOptions;
+        args.insert(args.end(), {"-f", "png", "-o", path, "--", text});
+        ASSERT_EQ(RunTool(args), 0);
+        const std::string file = ReadFile(path);
+        const capi_test::DecodedPng tool = capi_test::DecodePng(file.data(), file.size());
+        ASSERT_TRUE(tool.ok) << tool.error;
+
+        pcd_options encode;
+        pcd_options_init(&encode);
+        encode.invert = c.invert;
+        capi_test::Result result(pcd_encode(text.data(), text.size(), &encode));
+        ASSERT_EQ(result->status, PCD_OK) << result->message;
+        const pcd_symbol& s = result->symbols[0];
+        pcd_png_options options;
+        pcd_png_options_init(&options);
+        options.raster.quiet = c.quiet;
+        options.raster.rotation = c.rotation;
+        options.raster.dark = c.dark;
+        options.raster.light = c.light;
+        options.dpi_x = c.dpiX;
+        options.dpi_y = c.dpiY;
+        options.raster.module_width = c.moduleWidth;
+        options.raster.module_height = c.moduleHeight;
+        if (c.dpiX > 0) {
+            // The calibrated module size, read off the tool's picture.
+            const bool turned = c.rotation % 180 != 0;
+            const int across = static_cast<int>(turned ? tool.height : tool.width);
+            const int down = static_cast<int>(turned ? tool.width : tool.height);
+            options.raster.module_width = across / (s.module_columns + 2 * c.quiet);
+            options.raster.module_height = (down - 2 * c.quiet * options.raster.module_width) / s.rows;
+        }
+        pcd_png* png = pcd_render_png(&s, &options);
+        ASSERT_EQ(png->status, PCD_OK) << png->message;
+        const capi_test::DecodedPng ours = capi_test::DecodePng(png->bytes, png->length);
+        ASSERT_TRUE(ours.ok) << ours.error;
+        EXPECT_EQ(ours.width, tool.width);
+        EXPECT_EQ(ours.height, tool.height);
+        if (c.dark != 0xFFFFFF) {
+            EXPECT_EQ(ours.colourType, tool.colourType);
+            EXPECT_EQ(ours.bitDepth, tool.bitDepth);
+        }
+        EXPECT_TRUE(AsGreyIfGrey(ours) == AsGreyIfGrey(tool)) << "pixels differ";
+        EXPECT_EQ(ours.hasPhys, tool.hasPhys);
+        EXPECT_EQ(ours.physX, tool.physX);
+        EXPECT_EQ(ours.physY, tool.physY);
+        EXPECT_EQ(ours.physUnit, tool.physUnit);
+        pcd_png_free(png);
         std::remove(path.c_str());
     }
     rmdir(dir.c_str());
