@@ -9,6 +9,7 @@ where it is installed; then encode on 1, 2 and 4 threads.
 """
 
 import argparse
+import hashlib
 import statistics
 import sys
 import threading
@@ -53,14 +54,14 @@ def text_of(data):
         return None  # the peers take text only
 
 
-def threaded_us(data, options, threads, calls):
-    """Wall µs per symbol with `threads` threads each encoding `calls` times."""
+def threaded_us(call, threads, calls):
+    """Wall µs per call with `threads` threads each making `calls` calls."""
     barrier = threading.Barrier(threads + 1)
 
     def work():
         barrier.wait()
         for _ in range(calls):
-            pellicorde.encode(data, **options)
+            call()
 
     pool = [threading.Thread(target=work) for _ in range(threads)]
     for thread in pool:
@@ -108,18 +109,22 @@ def main():
 
     counts = (1, 2, 4)
     print()
-    print("encode on threads: wall µs per symbol (speed-up over 1 thread)")
-    print(f"{'':4}" + "".join(f"{f'{n} thread' + ('s' if n > 1 else ''):>20}" for n in counts))
-    for name, (data, options) in loads.items():
-        single = median_us(lambda: pellicorde.encode(data, **options), 3, budget / 2)
+    print("encode on threads: wall µs per symbol (speed-up over 1 thread); last row, the machine's own")
+    print("scaling: hashlib.sha256 of 16 kB, which releases the GIL too")
+    print(f"{'':7}" + "".join(f"{f'{n} thread' + ('s' if n > 1 else ''):>20}" for n in counts))
+    block = bytes(16000)
+    rows = [(name, lambda data=data, options=options: pellicorde.encode(data, **options))
+            for name, (data, options) in loads.items()]
+    for name, call in rows + [("sha256", lambda: hashlib.sha256(block))]:
+        single = median_us(call, 3, budget / 2)
         calls = max(20, int(budget * 1e6 / single / 4))
         cells = []
         base = None
         for n in counts:
-            us = statistics.median(threaded_us(data, options, n, calls) for _ in range(3))
+            us = statistics.median(threaded_us(call, n, calls) for _ in range(3))
             base = base or us
             cells.append(f"{us:12.1f} ({base / us:4.2f}x)")
-        print(f"{name:4}" + "".join(f"{cell:>20}" for cell in cells))
+        print(f"{name:7}" + "".join(f"{cell:>20}" for cell in cells))
 
 
 if __name__ == "__main__":

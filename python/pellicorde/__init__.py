@@ -7,7 +7,7 @@
 
 encode() makes one symbol, encode_macro() a Macro PDF417 sequence. The work
 is done by Pellicorde's C library, linked into the extension, with the GIL
-released, so threads encode in parallel.
+released (except for inputs under 128 bytes), so threads encode in parallel.
 """
 
 from . import _pellicorde

@@ -42,6 +42,10 @@ class ImageSizeError(Error):
     status: int
     status_name: str
 
+class WriteError(Error):
+    status: int
+    status_name: str
+
 class VerifyError(Error):
     status: int
     status_name: str

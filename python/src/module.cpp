@@ -55,12 +55,18 @@ private:
     size_t size_ = 0;
 };
 
+// Below this many bytes an encoding takes about a microsecond: less than
+// handing the GIL to a waiting thread and getting it back, so it keeps it.
+constexpr size_t kReleaseFrom = 128;
+
 std::shared_ptr<const Sequence> Run(py::handle data, const py::kwargs& kwargs, Caller caller) {
     Input input(data);
     EncodeRequest request;
     ApplyEncodeKeywords(kwargs, caller, &request);
     pcd_result* result;
-    {
+    if (input.size() < kReleaseFrom && !request.options.macro) {
+        result = pcd_encode(input.bytes(), input.size(), &request.options);
+    } else {
         py::gil_scoped_release released;
         result = pcd_encode(input.bytes(), input.size(), &request.options);
     }

@@ -16,6 +16,7 @@ struct Deleter {
 };
 using RasterPtr = std::unique_ptr<pcd_raster, Deleter<pcd_raster, pcd_raster_free>>;
 using SvgPtr = std::unique_ptr<pcd_svg, Deleter<pcd_svg, pcd_svg_free>>;
+using PngPtr = std::unique_ptr<pcd_png, Deleter<pcd_png, pcd_png_free>>;
 
 // A raster's pixels as a read-only buffer, (height, width) or (height,
 // width, 3).
@@ -51,6 +52,22 @@ py::str ToSvg(const Symbol& symbol, const py::kwargs& draw) {
     }
     if (svg->status != PCD_OK) RaiseStatus(svg->status, svg->message);
     return py::str(svg->text, svg->length);
+}
+
+py::bytes ToPng(const Symbol& symbol, const py::kwargs& draw) {
+    Drawing drawing = ReadDrawing(draw, "to_png");
+    pcd_png_options options;
+    pcd_png_options_init(&options);
+    options.raster = RasterOptions(drawing);
+    options.dpi_x = drawing.dpiX;
+    options.dpi_y = drawing.dpiY;
+    PngPtr png;
+    {
+        py::gil_scoped_release released;
+        png.reset(pcd_render_png(&symbol.raw(), &options));
+    }
+    if (png->status != PCD_OK) RaiseStatus(png->status, png->message);
+    return py::bytes(reinterpret_cast<const char*>(png->bytes), png->length);
 }
 
 py::memoryview ToRaster(const Symbol& symbol, const py::kwargs& draw) {

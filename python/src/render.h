@@ -11,7 +11,7 @@
 namespace pellicorde_python {
 
 pybind11::str ToSvg(const Symbol& symbol, const pybind11::kwargs& draw);
-
+pybind11::bytes ToPng(const Symbol& symbol, const pybind11::kwargs& draw);
 pybind11::memoryview ToRaster(const Symbol& symbol, const pybind11::kwargs& draw);
 pybind11::object ToImage(const Symbol& symbol, const pybind11::kwargs& draw);
 

@@ -118,6 +118,14 @@ void AddSymbolClass(py::module_& module) {
              "module(row, column) -> int\n\nModule (row, column): 1 dark, 0 light. IndexError outside the matrix.")
         .def("to_svg", &ToSvg,
              "to_svg(**draw) -> str\n\nThe symbol as an SVG document; draw options as for to_png().")
+        .def("to_png", &ToPng,
+             "to_png(**draw) -> bytes\n\n"
+             "The symbol as a PNG file: 1-bit grey in black and white, else 8-bit RGB.\n"
+             "Draw options: module=(width, height) in pixels (default (2, 6)), quiet=2 (module\n"
+             "widths on every side), fg and bg (0xRRGGBB, 'RRGGBB', '#RRGGBB' or (r, g, b);\n"
+             "default black on white), invert=False (the negative, quiet zone included),\n"
+             "rotate=0 (clockwise, 0/90/180/270), dpi=None (an int or (x, y): the resolution\n"
+             "recorded in the PNG; in SVG the size in millimetres).")
         .def("to_raster", &ToRaster,
              "to_raster(**draw) -> memoryview\n\n"
              "The pixels as a read-only memoryview of uint8: shape (height, width) in grey, or\n"
