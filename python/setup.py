@@ -53,6 +53,8 @@ warnings = ["-Wall", "-Wextra"] + (["-Werror"] if os.environ.get("PELLICORDE_WER
 
 setup(
     version=library_version(),
+    packages=["pellicorde"],
+    package_data={"pellicorde": ["py.typed", "*.pyi"]},
     ext_modules=[
         Extension(
             "pellicorde._pellicorde",
