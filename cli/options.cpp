@@ -195,6 +195,16 @@ bool ApplyMacroName(const Given& given, Options* options, std::string* error) {
     return true;
 }
 
+bool ApplyDecode(const Given&, Options* options, std::string*) {
+    options->decode = true;
+    return true;
+}
+
+bool ApplyJson(const Given&, Options* options, std::string*) {
+    options->json = true;
+    return true;
+}
+
 // Answered before the combination is checked, whatever else is given.
 bool ApplyHelp(const Given&, Options* options, std::string*) {
     options->showHelp = true;
@@ -241,6 +251,8 @@ constexpr OptionRow kOptions[] = {
     {"macro", 0, false, ApplyMacro},
     {"macro-id", 0, true, ApplyMacroId},
     {"macro-name", 0, true, ApplyMacroName},
+    {"decode", 0, false, ApplyDecode},
+    {"json", 0, false, ApplyJson},
     {"dpi", 0, true, ApplyDpi},
     {"calibration", 0, true, ApplyCalibration},
     {"help", 'h', false, ApplyHelp},
@@ -404,6 +416,35 @@ bool RuleVariants(Options* options, std::string* error) {
     return true;
 }
 
+// --decode takes only where the matrix comes from and where the bytes go.
+bool TakenByDecode(const OptionRow& row) {
+    const std::string name = row.longName;
+    return name == "input" || name == "output" || name == "json" || name == "decode" ||
+           name == "sync" || name == "help" || name == "version";
+}
+
+bool RuleDecode(Options* options, std::string* error) {
+    if (!options->decode) {
+        if (!options->json) return true;
+        *error = "--json applies to --decode only";
+        return false;
+    }
+    if (options->haveText) {
+        *error = "--decode reads a matrix file: give --input FILE (or '-'), not TEXT '" +
+                 options->text + "'";
+        return false;
+    }
+    if (!options->encodingOption.empty()) {
+        *error = options->encodingOption + " applies to encoding, not to --decode";
+        return false;
+    }
+    if (!options->haveInput) {
+        *error = "--decode needs --input FILE (or '-' for standard input)";
+        return false;
+    }
+    return true;
+}
+
 constexpr Rule kRules[] = {
     RuleInput, RuleFormat, RuleBatchOutput, RuleDrawing, RuleCalibration, RuleBmpLevel,
     RuleVariants,
@@ -476,6 +517,8 @@ ParseResult ParseArguments(int argc, const char* const* argv, Options* options,
             Given given;
             if (!ReadLong(argc, argv, &i, &row, &given, error) || !row->apply(given, options, error))
                 return ParseResult::UsageError;
+            if (!TakenByDecode(*row) && options->encodingOption.empty())
+                options->encodingOption = given.spelled;
             continue;
         }
         // Short options; flags may be bundled, a value may follow directly.
@@ -499,10 +542,14 @@ ParseResult ParseArguments(int argc, const char* const* argv, Options* options,
                 k = arg.size();
             }
             if (!row->apply(given, options, error)) return ParseResult::UsageError;
+            if (!TakenByDecode(*row) && options->encodingOption.empty())
+                options->encodingOption = given.spelled;
         }
     }
     if (options->showHelp) return ParseResult::Help;
     if (options->showVersion) return ParseResult::Version;
+    if (!RuleDecode(options, error)) return ParseResult::UsageError;
+    if (options->decode) return ParseResult::Run;
     for (Rule rule : kRules)
         if (!rule(options, error)) return ParseResult::UsageError;
     return ParseResult::Run;

@@ -67,6 +67,13 @@ struct Options {
     bool haveMacroName = false;
     std::string macroName;    // --macro-name: not empty
 
+    // --decode: read a matrix file back instead of encoding; --json: its
+    // details as JSON. `encodingOption` is the first option given that
+    // only encoding takes ("" when none), for the usage error.
+    bool decode = false;
+    bool json = false;
+    std::string encodingOption;
+
     bool haveDpi = false;
     int xDpi = 0;  // 1..8999 when haveDpi
     int yDpi = 0;

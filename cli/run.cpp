@@ -10,6 +10,7 @@
 
 #include "atomic_file.h"
 #include "calibration.h"
+#include "decode.h"
 #include "encode.h"
 #include "escapes.h"
 #include "exit_status.h"
@@ -193,5 +194,6 @@ std::string BatchOutputName(const std::string& pattern, unsigned long long numbe
 }
 
 int Run(const Options& options) {
+    if (options.decode) return RunDecode(options);
     return options.batch ? RunBatch(options) : RunSingle(options);
 }

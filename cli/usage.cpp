@@ -11,7 +11,8 @@ const char* UsageText() {
         "Usage: pellicorde [options] TEXT\n"
         "       pellicorde [options] --input FILE\n"
         "       pellicorde [options] --batch [--input FILE]\n"
-        "Encodes bytes as a PDF417 symbol.\n"
+        "       pellicorde --decode [--json] --input FILE [--output FILE]\n"
+        "Encodes bytes as a PDF417 symbol, or reads one back from its matrix.\n"
         "\n"
         "Input:\n"
         "  TEXT                  the bytes of the argument as given ('--' before a TEXT\n"
@@ -71,6 +72,12 @@ const char* UsageText() {
         "                        derived and written into it (default: no file, the\n"
         "                        size is derived and nothing is written)\n"
         "\n"
+        "Decoding:\n"
+        "      --decode          read the symbol of a matrix file (the matrix format)\n"
+        "                        and write its bytes exactly, nothing added\n"
+        "      --json            with --decode: the shape, level, ECI segments, reader\n"
+        "                        initialisation, Macro fields and corrections as JSON\n"
+        "\n"
         "  -h, --help            print this text\n"
         "      --version         print the version\n"
         "\n"
@@ -85,6 +92,7 @@ const char* UsageText() {
         "the ones asked for.\n"
         "\n"
         "Exit status: 0 done; 1 the input cannot be encoded (too long, or too many\n"
-        "codewords for a symbol; in batch mode, any line); 2 usage error (also an\n"
-        "empty input); 3 reading, writing or making the image failed.\n";
+        "codewords for a symbol; in batch mode, any line), or under --decode the\n"
+        "matrix cannot be read; 2 usage error (also an empty input); 3 reading,\n"
+        "writing or making the image failed.\n";
 }

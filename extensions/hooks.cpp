@@ -18,8 +18,8 @@ bool PlanSymbols(const Request& request, std::vector<SymbolPlan>* plans, Failure
     return PlanVariantSymbols(request, plans, failure);
 }
 
-void AppendPrefix(const Request& request, std::vector<Codeword>* data) {
-    AppendVariantPrefix(request, data);
+std::int32_t PrefixCodewords(const Request& request, Codeword* out) {
+    return VariantPrefixCodewords(request, out);
 }
 
 bool WriteStream(const Request& request, const unsigned char* bytes, std::int32_t length,

@@ -33,6 +33,23 @@ pcd_result* FailureResult(const Failure& failure) {
     return result;
 }
 
+void Describe(const pcd::SymbolLayout& layout, std::int32_t* codewords, unsigned char* matrix,
+              pcd_symbol* out) {
+    out->rows = layout.shape.rowCount;
+    out->columns = layout.shape.columnCount;
+    out->level = layout.shape.eccLevel;
+    out->module_columns = layout.moduleColumns;
+    out->row_bytes = layout.rowBytes;
+    out->matrix = matrix;
+    out->matrix_bytes = layout.MatrixBytes();
+    out->codewords = codewords;
+    out->codeword_count = layout.shape.capacity;
+    out->data_codewords = layout.dataCodewords;
+    out->pad_codewords = layout.shape.padCount;
+    out->changed = layout.changed;
+    out->flags = layout.flags;
+}
+
 pcd_result* SymbolsResult(const std::vector<BuiltSymbol>& built) {
     BlockLayout layout;
     const std::size_t head = layout.Add(sizeof(pcd_result));
@@ -58,19 +75,7 @@ pcd_result* SymbolsResult(const std::vector<BuiltSymbol>& built) {
         for (std::size_t k = 0; k < s.codewords.size(); ++k) cw[k] = s.codewords[k];
         unsigned char* matrix = block + matrices[i];
         if (!s.matrix.empty()) std::memcpy(matrix, s.matrix.data(), s.matrix.size());
-        out->rows = s.shape.rowCount;
-        out->columns = s.shape.columnCount;
-        out->level = s.shape.eccLevel;
-        out->module_columns = s.moduleColumns;
-        out->row_bytes = s.rowBytes;
-        out->matrix = matrix;
-        out->matrix_bytes = s.matrix.size();
-        out->codewords = cw;
-        out->codeword_count = static_cast<int>(s.codewords.size());
-        out->data_codewords = s.dataCodewords;
-        out->pad_codewords = s.shape.padCount;
-        out->changed = s.changed;
-        out->flags = s.flags;
+        Describe(s.layout, cw, matrix, out);
         out->input_offset = s.inputOffset;
         out->input_length = s.inputLength;
     }
@@ -78,13 +83,52 @@ pcd_result* SymbolsResult(const std::vector<BuiltSymbol>& built) {
     return result;
 }
 
+// One symbol, as most requests make: built straight into the result's
+// block, which is the one allocation.
+pcd_result* EncodeOne(const pcd::Request& request) {
+    Failure failure;
+    pcd::Codeword data[pcd::kMaxSymbolCodewords];
+    std::int32_t count = 0;
+    pcd::SymbolLayout symbol;
+    if (!pcd::CheckAvailable(request, &failure) ||
+        !pcd::WriteSingleSymbolData(request, data, &count, &failure) ||
+        !pcd::LayOutSymbol(request, count, &symbol, &failure))
+        return FailureResult(failure);
+    BlockLayout layout;
+    const std::size_t head = layout.Add(sizeof(pcd_result));
+    const std::size_t table = layout.Add(sizeof(pcd_symbol));
+    const std::size_t codewords =
+        layout.Add(sizeof(std::int32_t) * static_cast<std::size_t>(symbol.shape.capacity));
+    const std::size_t matrix = layout.Add(symbol.MatrixBytes() + 1);  // then the empty message
+    auto* block = static_cast<unsigned char*>(std::malloc(layout.Size()));
+    if (block == nullptr) return OutOfMemory();
+    static_assert(sizeof(pcd::Codeword) == sizeof(std::int32_t), "codewords as the C result holds them");
+    auto* cw = reinterpret_cast<std::int32_t*>(block + codewords);
+    unsigned char* bits = block + matrix;
+    pcd::BuildSymbol(request, symbol, data, count, nullptr, 0, cw, bits);
+    auto* result = new (block + head) pcd_result;
+    result->status = PCD_OK;
+    char* message = reinterpret_cast<char*>(bits + symbol.MatrixBytes());
+    *message = '\0';
+    result->message = message;
+    result->symbol_count = 1;
+    auto* out = new (block + table) pcd_symbol;
+    Describe(symbol, cw, bits, out);
+    out->input_offset = 0;
+    out->input_length = request.length;
+    result->symbols = out;
+    return result;
+}
+
 pcd_result* Encode(const void* data, std::size_t length, const pcd_options* options) {
     pcd::Request request;
     Failure failure;
-    std::vector<BuiltSymbol> built;
-    if (!pcd::MakeRequest(data, length, options, &request, &failure) ||
-        !pcd::EncodeRequest(request, &built, &failure))
+    if (!pcd::MakeRequest(data, length, options, &request, &failure))
         return FailureResult(failure);
+    // UTF-8 checks and Macro PDF417 sequences take the general way.
+    if (!request.options.macro && !request.options.utf8) return EncodeOne(request);
+    std::vector<BuiltSymbol> built;
+    if (!pcd::EncodeRequest(request, &built, &failure)) return FailureResult(failure);
     return SymbolsResult(built);
 }
 

@@ -1,6 +1,7 @@
 #include "pipeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace pcd {
@@ -46,26 +47,31 @@ unsigned ChangedWishes(const pcd_options& o, const ShapeChoice& shape) {
 
 }  // namespace
 
-bool PlanSingleSymbol(const Request& request, std::vector<SymbolPlan>* plans, Failure* failure) {
+bool WriteSingleSymbolData(const Request& request, Codeword* slots, std::int32_t* count,
+                           Failure* failure) {
     if (request.length > static_cast<std::size_t>(kMaxTextLength))
         return Fail(failure, PCD_ERR_TOO_LONG,
                     "input of " + std::to_string(request.length) +
                         " bytes is too long; a symbol takes at most " +
                         std::to_string(kMaxTextLength));
-    SymbolPlan plan;
-    plan.data.push_back(0);  // the length descriptor, known once the shape is
-    AppendPrefix(request, &plan.data);
-
-    Codeword slots[kMaxSymbolCodewords];
-    std::copy(plan.data.begin(), plan.data.end(), slots);
-    CodewordSink sink =
-        MakeSink(slots, static_cast<std::int32_t>(plan.data.size()), kMaxDataCodewords);
+    slots[0] = 0;  // the length descriptor, known once the shape is
+    const std::int32_t head = 1 + PrefixCodewords(request, slots + 1);
+    CodewordSink sink = MakeSink(slots, head, kMaxDataCodewords);
     if (!WriteStream(request, request.data, static_cast<std::int32_t>(request.length), &sink,
                      request.trace))
         return Fail(failure, PCD_ERR_MEMORY, "out of memory while encoding");
-    if (sink.overflow) return CapacityFailure(request, plan.data, failure);
+    if (sink.overflow)
+        return CapacityFailure(request, std::vector<Codeword>(slots, slots + head), failure);
+    *count = sink.next;
+    return true;
+}
 
-    plan.data.assign(slots, slots + sink.next);
+bool PlanSingleSymbol(const Request& request, std::vector<SymbolPlan>* plans, Failure* failure) {
+    Codeword slots[kMaxSymbolCodewords];
+    std::int32_t count = 0;
+    if (!WriteSingleSymbolData(request, slots, &count, failure)) return false;
+    SymbolPlan plan;
+    plan.data.assign(slots, slots + count);
     plan.inputOffset = 0;
     plan.inputLength = request.length;
     plans->push_back(std::move(plan));
@@ -95,39 +101,54 @@ ShapeChoice ShapeWishes(const pcd_options& o) {
     return choice;
 }
 
-bool FinishSymbol(const Request& request, const SymbolPlan& plan, BuiltSymbol* symbol,
+bool LayOutSymbol(const Request& request, std::int32_t n, SymbolLayout* layout,
                   Failure* failure) {
-    const std::int32_t n = static_cast<std::int32_t>(plan.data.size() + plan.trailer.size());
     if (n > kMaxDataCodewords)
         return Fail(failure, PCD_ERR_CAPACITY,
                     "a symbol of " + std::to_string(n) + " data codewords is too large; a symbol holds " +
                         std::to_string(kMaxDataCodewords));
-    ShapeChoice shape = SymbolShapeWishes(request, n);
-    ChooseLevelAndShape(&shape, n);
+    layout->shape = SymbolShapeWishes(request, n);
+    ChooseLevelAndShape(&layout->shape, n);
+    layout->dataCodewords = n;
+    layout->rows = RowLayoutOf(request);
+    layout->moduleColumns = ModuleColumns(layout->shape.columnCount, layout->rows);
+    layout->rowBytes = MatrixRowBytes(layout->moduleColumns);
+    layout->changed = ChangedWishes(request.options, layout->shape);
+    layout->flags = (request.options.invert ? PCD_SYMBOL_INVERTED : 0u) |
+                    (layout->rows == RowLayout::Compact ? PCD_SYMBOL_COMPACT : 0u);
+    return true;
+}
 
+void BuildSymbol(const Request& request, const SymbolLayout& layout, const Codeword* data,
+                 std::int32_t dataCount, const Codeword* trailer, std::int32_t trailerCount,
+                 Codeword* codewords, unsigned char* matrix) {
     // Data, pads, trailer, then the error correction over all of them.
-    const std::int32_t dataAndPads = n + shape.padCount;
-    std::vector<Codeword>& cw = symbol->codewords;
-    cw.assign(plan.data.begin(), plan.data.end());
-    cw.insert(cw.end(), static_cast<std::size_t>(shape.padCount), CW_PAD);
-    cw.insert(cw.end(), plan.trailer.begin(), plan.trailer.end());
-    cw[0] = dataAndPads;
-    cw.resize(static_cast<std::size_t>(shape.capacity));
-    ComputeEccCodewords(cw.data(), dataAndPads, shape.eccLevel, cw.data() + dataAndPads);
+    const ShapeChoice& shape = layout.shape;
+    const std::int32_t dataAndPads = layout.dataCodewords + shape.padCount;
+    Codeword* at = std::copy(data, data + dataCount, codewords);
+    at = std::fill_n(at, shape.padCount, CW_PAD);
+    std::copy(trailer, trailer + trailerCount, at);
+    codewords[0] = dataAndPads;
+    ComputeEccCodewords(codewords, dataAndPads, shape.eccLevel, codewords + dataAndPads);
 
-    const RowLayout layout = RowLayoutOf(request);
-    MatrixShape matrixShape{shape.rowCount, shape.columnCount, shape.eccLevel, layout,
-                            request.options.invert != 0};
-    symbol->moduleColumns = ModuleColumns(shape.columnCount, layout);
-    symbol->rowBytes = MatrixRowBytes(symbol->moduleColumns);
-    symbol->matrix.assign(static_cast<std::size_t>(symbol->rowBytes) * shape.rowCount, 0);
-    LayOutMatrix(matrixShape, cw.data(), symbol->matrix.data());
+    const MatrixShape matrixShape{shape.rowCount, shape.columnCount, shape.eccLevel, layout.rows,
+                                  request.options.invert != 0};
+    std::memset(matrix, 0, layout.MatrixBytes());
+    LayOutMatrix(matrixShape, codewords, matrix);
+}
 
-    symbol->shape = shape;
-    symbol->dataCodewords = n;
-    symbol->changed = ChangedWishes(request.options, shape);
-    symbol->flags = (request.options.invert ? PCD_SYMBOL_INVERTED : 0u) |
-                    (layout == RowLayout::Compact ? PCD_SYMBOL_COMPACT : 0u);
+bool FinishSymbol(const Request& request, const SymbolPlan& plan, BuiltSymbol* symbol,
+                  Failure* failure) {
+    SymbolLayout& layout = symbol->layout;
+    if (!LayOutSymbol(request,
+                      static_cast<std::int32_t>(plan.data.size() + plan.trailer.size()), &layout,
+                      failure))
+        return false;
+    symbol->codewords.resize(static_cast<std::size_t>(layout.shape.capacity));
+    symbol->matrix.resize(layout.MatrixBytes());
+    BuildSymbol(request, layout, plan.data.data(), static_cast<std::int32_t>(plan.data.size()),
+                plan.trailer.data(), static_cast<std::int32_t>(plan.trailer.size()),
+                symbol->codewords.data(), symbol->matrix.data());
     symbol->inputOffset = plan.inputOffset;
     symbol->inputLength = plan.inputLength;
     return true;

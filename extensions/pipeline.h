@@ -5,7 +5,7 @@
 //   PlanSymbols      the data codewords of each symbol before level and
 //                    shape: one symbol (PlanSingleSymbol), or a Macro PDF417
 //                    sequence (the macro split and its control blocks)
-//     AppendPrefix   reader initialisation and ECI codewords after the
+//     PrefixCodewords reader initialisation and ECI codewords after the
 //                    length descriptor
 //     WriteStream    the data codeword stream of some input bytes: the fixed
 //                    segmentation rules, or the fewest-codeword encoding
@@ -39,20 +39,7 @@ struct SymbolPlan {
     std::size_t inputLength = 0;
 };
 
-// A finished symbol, as the C result reports it.
-struct BuiltSymbol {
-    ShapeChoice shape;             // final level, rows, columns, capacity, pads
-    std::int32_t dataCodewords;    // descriptor and trailer included, pads excluded
-    std::vector<Codeword> codewords;  // rows x columns
-    std::int32_t moduleColumns;
-    std::int32_t rowBytes;
-    std::vector<unsigned char> matrix;
-    unsigned changed;              // PCD_CHANGED_*
-    unsigned flags;                // PCD_SYMBOL_*
-    std::size_t inputOffset;
-    std::size_t inputLength;
-};
-
+struct BuiltSymbol;
 // The whole pipeline. False with *failure set when the request is refused.
 bool EncodeRequest(const Request& request, std::vector<BuiltSymbol>* symbols, Failure* failure);
 
@@ -62,9 +49,16 @@ bool CheckAvailable(const Request& request, Failure* failure);
 bool PlanSymbols(const Request& request, std::vector<SymbolPlan>* plans, Failure* failure);
 bool PlanSingleSymbol(const Request& request, std::vector<SymbolPlan>* plans, Failure* failure);
 
-// Appends the codewords that go right after the length descriptor of every
-// symbol of the request (reader initialisation, ECI); nothing by default.
-void AppendPrefix(const Request& request, std::vector<Codeword>* data);
+// Writes the data codewords of a request for one symbol into slots (room
+// for kMaxSymbolCodewords): [0] the length descriptor's place (0 until the
+// shape is known), the prefix, the stream. *count is how many.
+bool WriteSingleSymbolData(const Request& request, Codeword* slots, std::int32_t* count,
+                           Failure* failure);
+
+// The codewords that go right after the length descriptor of every symbol
+// of the request (reader initialisation, ECI), into out (room for 4);
+// returns how many, 0 by default.
+std::int32_t PrefixCodewords(const Request& request, Codeword* out);
 
 // Writes the data codewords of bytes[0, length) from sink->next on, as the
 // request's encoding chooses them, tracing the segments when `trace` is on.
@@ -87,6 +81,40 @@ ShapeChoice SymbolShapeWishes(const Request& request, std::int32_t n);
 // Level and shape, pads, trailer, error correction, matrix and the flags.
 bool FinishSymbol(const Request& request, const SymbolPlan& plan, BuiltSymbol* symbol,
                   Failure* failure);
+
+// FinishSymbol in two steps, for callers that hold the storage: the layout
+// of a symbol of n data codewords (trailer included), then the codewords
+// and the matrix written into it.
+struct SymbolLayout {
+    ShapeChoice shape;          // final level, rows, columns, capacity, pads
+    std::int32_t dataCodewords;  // n
+    std::int32_t moduleColumns;
+    std::int32_t rowBytes;
+    RowLayout rows;
+    unsigned changed;  // PCD_CHANGED_*
+    unsigned flags;    // PCD_SYMBOL_*
+
+    std::size_t MatrixBytes() const {
+        return static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(shape.rowCount);
+    }
+};
+// A finished symbol, as the C result reports it.
+struct BuiltSymbol {
+    SymbolLayout layout;
+    std::vector<Codeword> codewords;  // rows x columns
+    std::vector<unsigned char> matrix;
+    std::size_t inputOffset;
+    std::size_t inputLength;
+};
+
+// False with *failure set when n exceeds a symbol's capacity.
+bool LayOutSymbol(const Request& request, std::int32_t n, SymbolLayout* layout, Failure* failure);
+// data (its [0] is overwritten with the length descriptor), pads, trailer and
+// error correction into codewords (shape.capacity of them); the matrix into
+// matrix (MatrixBytes(), which need not be cleared).
+void BuildSymbol(const Request& request, const SymbolLayout& layout, const Codeword* data,
+                 std::int32_t dataCount, const Codeword* trailer, std::int32_t trailerCount,
+                 Codeword* codewords, unsigned char* matrix);
 
 }  // namespace pcd
 

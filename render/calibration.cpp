@@ -21,10 +21,16 @@ bool DpiInRange(int dpi) { return dpi > 0 && dpi < 9000; }
 int CPdf417Painter::LoadCalibration(CString calibrationFile, int xDpi, int yDpi) {
     CString section;
     section.Format("dpi%d_%d", xDpi, yDpi);
+    // An empty path names no file, so it holds no section: the profile is
+    // not read at all (under Windows that read costs more than the drawing).
+    // A bare file name is still looked up, where the profile functions look.
+    const bool named = calibrationFile.GetLength() > 0;
     const int xPixel =
-        int(pcdgdi::GetPrivateProfileIntA(section, "xpixel", kMissing, calibrationFile));
+        named ? int(pcdgdi::GetPrivateProfileIntA(section, "xpixel", kMissing, calibrationFile))
+              : kMissing;
     const int yPixel =
-        int(pcdgdi::GetPrivateProfileIntA(section, "ypixel", kMissing, calibrationFile));
+        named ? int(pcdgdi::GetPrivateProfileIntA(section, "ypixel", kMissing, calibrationFile))
+              : kMissing;
     if (xPixel != kMissing && yPixel != kMissing) {
         moduleWidth = xPixel;
         moduleHeight = yPixel;
@@ -33,7 +39,7 @@ int CPdf417Painter::LoadCalibration(CString calibrationFile, int xDpi, int yDpi)
     const int derived = ComputeModuleSize(xDpi, yDpi);
     // A string that could not be formatted (out of memory) is empty: writing
     // it would store an empty value, read back later as a module size of 0.
-    if (derived == 1 && calibrationFile.GetLength() > 0 && section.GetLength() > 0) {
+    if (derived == 1 && named && section.GetLength() > 0) {
         CString value;
         value.Format("%d", moduleWidth);
         if (value.GetLength() > 0) {

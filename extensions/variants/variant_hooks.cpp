@@ -106,13 +106,11 @@ bool PlanVariantSymbols(const Request& request, std::vector<SymbolPlan>* plans, 
     return PlanSequence(request, plan, plans, failure);
 }
 
-void AppendVariantPrefix(const Request& request, std::vector<Codeword>* data) {
+std::int32_t VariantPrefixCodewords(const Request& request, Codeword* out) {
     const pcd_options& o = request.options;
     std::int32_t eci = o.eci;
     if (o.utf8 && variants::HasNonAsciiByte(request.data, request.length)) eci = variants::kEciUtf8;
-    Codeword prefix[variants::kMaxPrefixCodewords];
-    const std::int32_t count = variants::PrefixCodewords(o.reader_init != 0, eci, prefix);
-    data->insert(data->end(), prefix, prefix + count);
+    return variants::PrefixCodewords(o.reader_init != 0, eci, out);
 }
 
 ShapeChoice VariantShapeWishes(const Request& request, std::int32_t n) {

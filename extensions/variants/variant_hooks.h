@@ -18,7 +18,8 @@ bool PlanVariantSymbols(const Request& request, std::vector<SymbolPlan>* plans, 
 
 // 921 under reader_init, then the ECI: the given one, or 26 for utf8 input
 // with a byte above 0x7F.
-void AppendVariantPrefix(const Request& request, std::vector<Codeword>* data);
+// Into out (room for variants::kMaxPrefixCodewords); returns how many.
+std::int32_t VariantPrefixCodewords(const Request& request, Codeword* out);
 
 // The wishes for a symbol of n data codewords: the caller's, with a Macro
 // PDF417 sequence's level (MacroEccLevel) when the level is automatic.

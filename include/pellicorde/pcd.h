@@ -364,8 +364,9 @@ PCD_API void pcd_svg_free(pcd_svg* svg);
  * zlib): the pixels of pcd_render_raster for the same raster options, as
  * 1-bit greyscale when the two colours are black and white (0x000000 and
  * 0xFFFFFF, either way round), else as 8-bit RGB; raster.rgb is ignored.
- * The image data is one zlib stream of fixed-Huffman deflate, compressed
- * where rows repeat the row above and where pixels repeat. */
+ * The image data is one zlib stream: deflate blocks with Huffman codes
+ * fitted to each, and matches where a row repeats the row above and where
+ * pixels repeat. */
 
 /* Receives the next `length` bytes of the file (valid only during the
  * call); returns 0 to go on, anything else to stop the writer, which then
