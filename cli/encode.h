@@ -39,6 +39,8 @@ public:
     std::size_t symbolCount() const { return result_->symbol_count; }
     const pcd_symbol& symbol(std::size_t i = 0) const { return result_->symbols[i]; }
     const std::string& trace() const { return trace_; }
+    // The last Encode failed for lack of memory.
+    bool lackedMemory() const { return result_ != nullptr && result_->status == PCD_ERR_MEMORY; }
 
 private:
     static void OnTrace(void* context, const char* line, std::size_t length);

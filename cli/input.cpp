@@ -99,37 +99,64 @@ bool LineReader::Fill(std::string* error) {
     }
 }
 
+bool LineReader::SkipRest(std::string* error) {
+    for (;;) {
+        if (start_ == end_ && (eof_ || !Fill(error))) return false;
+        const void* found = std::memchr(buffer_ + start_, '\n', end_ - start_);
+        if (found == nullptr) {
+            start_ = end_;
+            continue;
+        }
+        start_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_) + 1;
+        skipping_ = false;
+        return true;
+    }
+}
+
 bool LineReader::Next(BatchLine* line, std::string* error) {
     line->bytes.clear();
     line->overLimit = false;
-    std::uint64_t length = 0;
-    char last = 0;  // the line's last byte so far, kept or not
+    if (skipping_ && !SkipRest(error)) return false;
+    // A CR before the LF is not part of the line: hold one byte more.
+    const std::size_t most = hold_ + 1;
+    bool seen = false;  // a byte or an LF of this line
+    bool lf = false;
     for (;;) {
         if (start_ == end_ && (eof_ || !Fill(error))) {
-            if (failed_ || length == 0) return false;  // nothing after the last LF
+            if (failed_ || !seen) return false;  // nothing after the last LF
             break;
         }
         const char* from = buffer_ + start_;
         const void* found = std::memchr(from, '\n', end_ - start_);
-        std::size_t count = found == nullptr ? end_ - start_
-                                             : static_cast<std::size_t>(
-                                                   static_cast<const char*>(found) - from);
-        if (count > 0) {
-            std::size_t room = line->bytes.size() < hold_ ? hold_ - line->bytes.size() : 0;
-            line->bytes.append(from, count < room ? count : room);
-            length += count;
-            last = from[count - 1];
+        const std::size_t count = found == nullptr ? end_ - start_
+                                                   : static_cast<std::size_t>(
+                                                         static_cast<const char*>(found) - from);
+        seen = true;
+        if (line->bytes.size() + count > most) {
+            // Too long, whatever comes: handed out now, the rest skipped later.
+            const std::size_t room = most - line->bytes.size();
+            line->bytes.append(from, room);
+            start_ += room;
+            skipping_ = true;
+            line->bytes.resize(hold_);
+            line->overLimit = true;
+            line->number = ++number_;
+            return true;
         }
+        line->bytes.append(from, count);
         if (found == nullptr) {
             start_ = end_;
             continue;
         }
         start_ += count + 1;
-        if (last == '\r') --length;  // CRLF
+        lf = true;
         break;
     }
-    if (line->bytes.size() > length) line->bytes.resize(static_cast<std::size_t>(length));
-    line->overLimit = length > hold_;
+    if (lf && !line->bytes.empty() && line->bytes.back() == '\r') line->bytes.pop_back();  // CRLF
+    if (line->bytes.size() > hold_) {
+        line->bytes.resize(hold_);
+        line->overLimit = true;
+    }
     line->number = ++number_;
     return true;
 }

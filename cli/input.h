@@ -25,12 +25,19 @@ bool ReadInput(const Options& options, std::size_t limit, InputBytes* input, boo
 struct BatchLine {
     std::uint64_t number = 0;  // 1-based
     std::string bytes;         // without LF or CRLF; at most the reader's hold bytes
-    bool overLimit = false;    // longer than hold: bytes is incomplete
+    bool overLimit = false;    // longer than hold: bytes holds its first hold bytes only
 };
 
+// The longest raw --batch line read before it is refused: 4 characters a
+// byte (\xHH) of the longest input, and a NAME of --names with its tab and
+// a CR.
+constexpr std::size_t kMaxBatchLineBytes = 4 * 5420 + 202;
+
 // Splits a file descriptor into lines. Text after the last LF is a line only
-// when it is not empty. A line longer than `hold` bytes is marked and not
-// kept whole, so that no line of any length is held in memory.
+// when it is not empty. A line longer than `hold` bytes is handed out as soon
+// as that is known, marked and cut short; its rest is skipped by the next
+// call without being held, so that no line of any length is held in memory
+// and a refusal need not wait for the end of an endless line.
 class LineReader {
 public:
     LineReader(int fd, std::size_t hold) : fd_(fd), hold_(hold) {}
@@ -42,6 +49,7 @@ public:
 
 private:
     bool Fill(std::string* error);
+    bool SkipRest(std::string* error);
 
     int fd_;
     std::size_t hold_;
@@ -50,6 +58,7 @@ private:
     std::size_t end_ = 0;
     bool eof_ = false;
     bool failed_ = false;
+    bool skipping_ = false;  // the rest of an over-long line is still to come
     std::uint64_t number_ = 0;
 };
 

@@ -1,7 +1,9 @@
 // pellicorde: encodes bytes as a PDF417 symbol and writes it as an image,
 // a module matrix or a codeword list.
 #include <csignal>
+#include <new>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "exit_status.h"
@@ -16,11 +18,13 @@ int Print(const char* text) {
     return WriteStdout(text, &error) ? kExitOk : kExitFailed;
 }
 
-}  // namespace
+// Writes a last message; the status is 3.
+int Say(const char* text) {
+    WriteAll(STDERR_FILENO, text, std::char_traits<char>::length(text));
+    return kExitFailed;
+}
 
-int main(int argc, char** argv) {
-    // A closed pipe is a failed write (exit 3), not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
+int ParseAndRun(int argc, char** argv) {
     Options options;
     std::string error;
     switch (ParseOptions(argc, argv, &options, &error)) {
@@ -37,4 +41,21 @@ int main(int argc, char** argv) {
             break;
     }
     return Run(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A closed pipe is a failed write (exit 3), not a silent death; so is a
+    // file-size limit ("File too large").
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    // What no symbol's own handling caught: never an abort.
+    try {
+        return ParseAndRun(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Say("pellicorde: out of memory\n");
+    } catch (const std::system_error&) {
+        return Say("pellicorde: the system refused a thread or a lock\n");
+    }
 }

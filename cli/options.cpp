@@ -127,6 +127,11 @@ bool ApplyBatch(const Given&, Options* options, std::string*) {
     return true;
 }
 
+bool ApplyNames(const Given&, Options* options, std::string*) {
+    options->names = true;
+    return true;
+}
+
 bool ApplyJobs(const Given& given, Options* options, std::string* error) {
     if (ParseRanged(given.value, 1, kMaxJobs, &options->jobs)) return true;
     return Bad(given, "a number of threads " + Range(1, kMaxJobs), error);
@@ -231,6 +236,7 @@ constexpr OptionRow kOptions[] = {
     {"format", 'f', true, ApplyFormat},
     {"esc", 0, false, ApplyEscapes},
     {"batch", 0, false, ApplyBatch},
+    {"names", 0, false, ApplyNames},
     {"jobs", 'j', true, ApplyJobs},
     {"trace", 0, false, ApplyTrace},
     {"sync", 0, false, ApplySync},
@@ -344,7 +350,17 @@ bool RuleFormat(Options* options, std::string* error) {
 }
 
 bool RuleBatchOutput(Options* options, std::string* error) {
+    if (options->names && !options->batch) {
+        *error = "--names applies to --batch only";
+        return false;
+    }
     if (!options->batch) return true;
+    if (options->names && (ToStdout(*options) ||
+                           options->outputPath.find('~') == std::string::npos)) {
+        *error = "--batch --names writes one file per line: it needs --output with a '~' "
+                 "where the NAME goes";
+        return false;
+    }
     if (!ToStdout(*options) && options->outputPath.find('~') == std::string::npos) {
         *error = "--batch writes one file per line: --output '" + options->outputPath +
                  "' needs a '~' where the line number goes";

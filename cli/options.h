@@ -30,7 +30,8 @@ struct Options {
     std::string inputPath;  // "-" is standard input
     bool escapes = false;   // --esc: backslash sequences in TEXT and batch lines
     bool batch = false;     // --batch: one symbol per line of the input
-    int jobs = 0;           // -j: worker threads for --batch, 1..kMaxJobs; 0 = every core
+    bool names = false;     // --names: batch lines are NAME, a tab, the data; '~' is NAME
+    int jobs = 0;           // -j: worker threads for --batch, 1..kMaxJobs; 0 = DefaultJobs()
     bool trace = false;     // --trace: the segment trace on standard error
     bool sync = false;      // --sync: each output file reaches the disk before the next step
 

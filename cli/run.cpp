@@ -4,17 +4,20 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "atomic_file.h"
+#include "batch_names.h"
 #include "calibration.h"
 #include "decode.h"
 #include "encode.h"
 #include "escapes.h"
 #include "exit_status.h"
 #include "input.h"
+#include "jobs.h"
 #include "options.h"
 #include "output.h"
 #include "symbol_job.h"
@@ -41,21 +44,6 @@ std::string TooLong(std::uint64_t knownLength, std::size_t limit = kMaxInputLeng
            (limit == kMaxInputLength ? "" : " with --macro");
 }
 
-bool StyleFor(const Options& options, DrawStyle* style, std::string* error) {
-    style->moduleWidth = options.moduleWidth;
-    style->moduleHeight = options.moduleHeight;
-    style->quiet = options.quiet;
-    style->foreground = options.foreground;
-    style->background = options.background;
-    style->rotate = options.rotate;
-    if (!options.haveDpi) return true;
-    if (!CalibratedModuleSize(options, &style->moduleWidth, &style->moduleHeight, error))
-        return false;
-    style->xDpi = options.xDpi;
-    style->yDpi = options.yDpi;
-    return true;
-}
-
 std::string Target(const Options& options) {
     return options.haveOutput && options.outputPath != "-" ? options.outputPath : "";
 }
@@ -70,28 +58,51 @@ int RunSingle(const Options& options) {
         return Fail(usage ? kExitUsage : kExitFailed, error);
     if (input.overLimit) return Fail(kExitRejected, TooLong(input.knownLength, limit));
     if (input.bytes.empty()) return Fail(kExitUsage, "nothing to encode: the input is empty");
-    DrawStyle style;
-    if (!StyleFor(options, &style, &error)) return Fail(kExitFailed, error);
-    Report report;
+    StyleOnce style(options);
+    std::vector<Report> reports(1);
     // The symbols of one Macro PDF417 sequence go into one directory.
     pcdfile::CleanedDirectories cleaned;
     const OutputPolicy policy{options.sync, &cleaned};
-    MakeSymbol(input.bytes, options, style, Target(options), "", policy, &report);
-    return Emit(report);
+    MakeSymbol(input.bytes, options, &style, Target(options), "", policy, &reports[0]);
+    bool placed = false;
+    PlaceStyleWarnings(&style, &reports, &placed);
+    return Emit(reports[0]);
 }
 
-void MakeLine(const BatchLine& line, const Options& options, const DrawStyle& style,
-              const OutputPolicy& policy, Report* report) {
+// What every line of one batch run shares.
+struct BatchRun {
+    const Options& options;
+    StyleOnce* style;
+    OutputPolicy policy;
+};
+
+void MakeLine(const BatchLine& line, const BatchRun& run, Report* report) {
+    const Options& options = run.options;
     std::string where = "line " + std::to_string(line.number) + ": ";
     if (line.overLimit) {
         report->Error(kExitRejected, where, TooLong(0));
         return;
     }
-    std::string decoded;
+    std::string name, data;
     const std::string* bytes = &line.bytes;
+    if (options.names) {
+        std::string why;
+        if (!SplitNamedLine(line.bytes, &name, &data)) {
+            report->Error(kExitRejected, where,
+                          "no tab: --names reads NAME, a tab, then the data");
+            return;
+        }
+        if (!IsPlainFileName(name, &why)) {
+            report->Error(kExitRejected, where, "NAME '" + name + "' " + why +
+                                                    "; it must be a plain file name");
+            return;
+        }
+        bytes = &data;
+    }
+    std::string decoded;
     if (options.escapes) {
         std::string error;
-        if (!DecodeEscapes(line.bytes, &decoded, &error)) {
+        if (!DecodeEscapes(*bytes, &decoded, &error)) {
             report->Error(kExitUsage, where, error);
             return;
         }
@@ -106,67 +117,93 @@ void MakeLine(const BatchLine& line, const Options& options, const DrawStyle& st
         return;
     }
     std::string target = Target(options);
-    if (!target.empty()) target = BatchOutputName(target, line.number);
-    MakeSymbol(*bytes, options, style, target, where, policy, report);
+    if (!target.empty())
+        target = options.names ? NamedOutputName(target, name) : BatchOutputName(target, line.number);
+    MakeSymbol(*bytes, options, run.style, target, where, run.policy, report);
 }
 
-unsigned Workers(const Options& options) {
-    if (options.jobs > 0) return static_cast<unsigned>(options.jobs);
-    unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? cores : 1;
-}
-
-// Makes every line on up to `workers` threads; reports stay in line order.
-void MakeLines(const std::vector<BatchLine>& lines, const Options& options,
-               const DrawStyle& style, unsigned workers, const OutputPolicy& policy,
+// Makes every line on up to *workers threads, reports in line order. Where
+// threads cannot be started, or a line failed for lack of resources beside
+// others, the run goes on with fewer threads and makes that line again
+// alone, so that files and messages are those of a serial run.
+void MakeLines(const std::vector<BatchLine>& lines, const BatchRun& run, unsigned* workers,
                std::vector<Report>* reports) {
     reports->assign(lines.size(), Report());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < lines.size(); i = next++)
-            MakeLine(lines[i], options, style, policy, &(*reports)[i]);
+            MakeLine(lines[i], run, &(*reports)[i]);
     };
-    std::size_t useful = (lines.size() + kLinesPerThread - 1) / kLinesPerThread;
-    if (workers > useful) workers = static_cast<unsigned>(useful);
+    unsigned wanted = *workers;
+    const std::size_t useful = (lines.size() + kLinesPerThread - 1) / kLinesPerThread;
+    if (wanted > useful) wanted = static_cast<unsigned>(useful);
     std::vector<std::thread> threads;
-    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+    for (unsigned t = 1; t < wanted; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            *workers = t;  // no more threads to be had
+            break;
+        } catch (const std::bad_alloc&) {
+            *workers = t;
+            break;
+        }
+    }
     work();
     for (std::thread& thread : threads) thread.join();
+    if (threads.empty()) return;
+    bool retried = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!(*reports)[i].lackedResources) continue;
+        (*reports)[i] = Report();
+        MakeLine(lines[i], run, &(*reports)[i]);
+        retried = true;
+    }
+    if (retried && *workers > 1) *workers /= 2;
 }
 
 int RunBatch(const Options& options) {
     std::string error;
-    DrawStyle style;
     bool fromStdin = options.inputPath == "-";
     int fd = fromStdin ? STDIN_FILENO : open(options.inputPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Fail(kExitFailed, "cannot open input '" + options.inputPath + "': " +
                                      std::strerror(errno));
-    if (!StyleFor(options, &style, &error)) {
-        if (!fromStdin) close(fd);
-        return Fail(kExitFailed, error);
+    int lineFd = fd;
+    if (options.names) {
+        bool usage = false;
+        if (!CheckNames(fd, &lineFd, &usage, &error)) {
+            if (!fromStdin) close(fd);
+            return Fail(usage ? kExitUsage : kExitFailed, error);
+        }
     }
-    // Under --esc a byte is written in up to 5 characters (\dNNN).
-    LineReader reader(fd, options.escapes ? 5 * kMaxInputLength : kMaxInputLength);
-    unsigned workers = Workers(options);
+    LineReader reader(lineFd, kMaxBatchLineBytes);
+    unsigned workers = options.jobs > 0 ? static_cast<unsigned>(options.jobs) : DefaultJobs();
     int status = kExitOk;
     std::vector<BatchLine> lines;
     std::vector<Report> reports;
+    StyleOnce style(options);
+    bool stylePlaced = false;
     // Every line's file goes into the same few directories: each is cleaned
     // of stale temporaries once, not once per file.
     pcdfile::CleanedDirectories cleaned;
-    const OutputPolicy policy{options.sync, &cleaned};
+    const BatchRun run{options, &style, OutputPolicy{options.sync, &cleaned}};
     for (bool more = true; more;) {
         lines.clear();
         BatchLine line;
-        while (lines.size() < kBatchChunk && (more = reader.Next(&line, &error)))
+        while (lines.size() < kBatchChunk && (more = reader.Next(&line, &error))) {
             lines.push_back(line);
-        MakeLines(lines, options, style, workers, policy, &reports);
+            // A refusal is shown before the rest of its line is read.
+            if (line.overLimit) break;
+        }
+        MakeLines(lines, run, &workers, &reports);
+        PlaceStyleWarnings(&style, &reports, &stylePlaced);
         for (const Report& report : reports) {
             int shown = Emit(report);
             if (shown > status) status = shown;
         }
     }
+    if (lineFd != fd) close(lineFd);
     if (!fromStdin) close(fd);
     if (reader.failed()) {
         int shown = Fail(kExitFailed, error);

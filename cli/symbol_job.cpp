@@ -1,8 +1,11 @@
 #include "symbol_job.h"
 
+#include <cerrno>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "calibration.h"
 #include "encode.h"
 #include "escapes.h"
 #include "exit_status.h"
@@ -83,9 +86,15 @@ void WarnOfFilesBeyond(const std::string& target, std::size_t count, const std::
 
 }  // namespace
 
-void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyle& style,
-                const std::string& target, const std::string& where,
-                const OutputPolicy& policy, Report* report) {
+namespace {
+
+bool IsLackOfResources(int error) {
+    return error == ENOMEM || error == EMFILE || error == ENFILE || error == EAGAIN;
+}
+
+void MakeSymbolOrFail(const std::string& bytes, const Options& options, StyleOnce* styles,
+                      const std::string& target, const std::string& where,
+                      const OutputPolicy& policy, Report* report) {
     Encoding encoding;
     int failure = kExitFailed;
     std::string error;
@@ -93,12 +102,19 @@ void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyl
     if (options.trace && !encoding.trace().empty())
         report->messages.push_back({true, encoding.trace()});
     if (!encoded) {
+        report->lackedResources = encoding.lackedMemory();
         report->Error(failure, where, error);
         return;
     }
     const std::size_t count = encoding.symbolCount();
     if (count > 1 && !SeveralOutputsFit(options, target, count, &error)) {
         report->Error(kExitUsage, where, error);
+        return;
+    }
+    DrawStyle style;
+    report->styleAt = report->messages.size();
+    if (!styles->Get(&style, &error)) {
+        report->Error(kExitFailed, where, error);
         return;
     }
     // A sequence's files appear together, or not at all.
@@ -115,21 +131,56 @@ void MakeSymbol(const std::string& bytes, const Options& options, const DrawStyl
             report->Error(kExitFailed, symbolWhere, error);
             return;
         }
+        errno = 0;
         const bool written =
             target.empty() ? (report->out += content, true)
             : asWhole      ? sequence.Stage(BatchOutputName(target, i + 1), content, &error)
                            : WriteOutputFile(target, content, policy, &error);
         if (!written) {
+            report->lackedResources = IsLackOfResources(errno);
             report->Error(kExitFailed, symbolWhere, error);
             return;
         }
     }
     if (!asWhole) return;
+    errno = 0;
     if (!sequence.Commit(&error)) {
+        report->lackedResources = IsLackOfResources(errno);
         report->Error(kExitFailed, where, error);
         return;
     }
     WarnOfFilesBeyond(target, count, where, report);
+}
+
+}  // namespace
+
+void MakeSymbol(const std::string& bytes, const Options& options, StyleOnce* style,
+                const std::string& target, const std::string& where,
+                const OutputPolicy& policy, Report* report) {
+    try {
+        MakeSymbolOrFail(bytes, options, style, target, where, policy, report);
+    } catch (const std::bad_alloc&) {
+        report->out.clear();
+        report->lackedResources = true;
+        try {
+            report->Error(kExitFailed, where, "out of memory");
+        } catch (const std::bad_alloc&) {
+            report->status = kExitFailed;  // the message itself did not fit
+        }
+    }
+}
+
+void PlaceStyleWarnings(StyleOnce* style, std::vector<Report>* reports, bool* placed) {
+    if (*placed) return;
+    for (Report& report : *reports) {
+        if (report.styleAt == Report::kNoStyle) continue;
+        Report warnings;
+        for (const std::string& text : style->warnings()) warnings.Warning("", text);
+        report.messages.insert(report.messages.begin() + static_cast<std::ptrdiff_t>(report.styleAt),
+                               warnings.messages.begin(), warnings.messages.end());
+        *placed = true;
+        return;
+    }
 }
 
 int Emit(const Report& report) {

@@ -92,7 +92,7 @@ TEST_F(Batch, RefusedLinesAmongGoodOnes) {
     EXPECT_EQ(err[1], "pellicorde: line 3: nothing to encode: the line is empty");
     EXPECT_EQ(err[2].rfind("pellicorde: line 4: input of 1200 bytes needs too many codewords", 0), 0u)
         << err[2];
-    EXPECT_EQ(err[3], "pellicorde: line 5: input is longer than 5420 bytes; at most 5420 bytes can be encoded");
+    EXPECT_EQ(err[3], "pellicorde: line 5: input is 5421 bytes long; at most 5420 bytes can be encoded");
     EXPECT_EQ(err[4], "pellicorde: line 6: input is longer than 5420 bytes; at most 5420 bytes can be encoded");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"g1.txt", "g7.txt"}));
     EXPECT_EQ(ReadFile(Path("g7.txt")), RunTool({"-f", "matrix", "good two"}).out);

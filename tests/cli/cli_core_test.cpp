@@ -1,11 +1,17 @@
 // The tool's plain functions: option parsing, escapes, batch names and lines.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "escapes.h"
 #include "input.h"
+#include "jobs.h"
 #include "options.h"
 #include "run.h"
 
@@ -203,3 +209,77 @@ TEST(LineReader, LongLinesAreMarkedAndNotHeldWhole) {
 }
 
 }  // namespace
+
+// --- Default jobs: affinity and cgroup quotas ------------------------------
+
+namespace {
+
+class CgroupTree {
+public:
+    CgroupTree() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pcd-cgroup-XXXXXX").string();
+        root_ = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~CgroupTree() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    void Put(const std::string& file, const std::string& text) {
+        const std::filesystem::path path = root_ + "/" + file;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    const std::string& root() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+}  // namespace
+
+TEST(DefaultJobs, CgroupQuotasOnTheWayUpLimitTheCpus) {
+    CgroupTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    tree.Put("kubepods/pod/cpu.max", "max 100000\n");
+    tree.Put("kubepods/cpu.max", "250000 100000\n");  // 2.5 CPUs: 3 threads
+    tree.Put("free/cpu.max", "max 100000\n");
+    tree.Put("cpu,cpuacct/docker/abc/cpu.cfs_quota_us", "150000\n");
+    tree.Put("cpu,cpuacct/docker/abc/cpu.cfs_period_us", "100000\n");
+    tree.Put("cpu,cpuacct/docker/cpu.cfs_quota_us", "-1\n");
+    tree.Put("cpu,cpuacct/docker/cpu.cfs_period_us", "100000\n");
+    const struct {
+        const char* membership;  // /proc/self/cgroup
+        unsigned cpus;           // 0 = no quota
+    } cases[] = {
+        {"0::/kubepods/pod\n", 3},
+        {"0::/free\n", 0},
+        {"0::/\n", 0},
+        {"0::/missing/child\n", 0},
+        {"12:memory:/docker/abc\n4:cpu,cpuacct:/docker/abc\n", 2},
+        {"4:cpu,cpuacct:/docker\n", 0},
+        {"4:cpu,cpuacct:/docker/abc\n0::/kubepods/pod\n", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CgroupCpuLimit(tree.root(), c.membership), c.cpus) << c.membership;
+}
+
+TEST(DefaultJobs, TheCpusThisProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) cpus.push_back(cpu);
+    if (cpus.size() < 2) GTEST_SKIP() << "needs two CPUs";
+    unsigned jobs = 0, before = DefaultJobs();
+    // Affinity is per thread: a thread of its own, as taskset -c 0,1 would.
+    std::thread([&] {
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu : cpus) CPU_SET(cpu, &two);
+        if (sched_setaffinity(0, sizeof two, &two) == 0) jobs = DefaultJobs();
+    }).join();
+    EXPECT_GE(jobs, 1u);
+    EXPECT_LE(jobs, 2u);
+    EXPECT_LE(jobs, before);
+    EXPECT_LE(before, static_cast<unsigned>(CPU_COUNT(&all)));
+}

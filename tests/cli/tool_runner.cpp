@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,10 @@ ToolResult RunTool(const ToolRun& run) {
         if (run.unprivileged && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(125);
+        for (const auto& limit : run.limits) {
+            const rlimit value{static_cast<rlim_t>(limit.second), static_cast<rlim_t>(limit.second)};
+            if (setrlimit(static_cast<__rlimit_resource>(limit.first), &value) != 0) _exit(124);
+        }
         if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);
         execv(argv[0], argv.data());
         _exit(127);

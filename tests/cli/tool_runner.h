@@ -3,6 +3,7 @@
 #define PELLICORDE_TESTS_CLI_TOOL_RUNNER_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace clitest {
@@ -20,6 +21,9 @@ struct ToolRun {
     bool outputToDevFull = false;   // standard output is /dev/full instead of a pipe
     bool errorToDevFull = false;    // standard error is /dev/full instead of a pipe
     bool unprivileged = false;      // as root, the child runs as user and group 65534
+    // Resource limits set in the child (after dropping privileges), as
+    // prlimit sets them: {RLIMIT_AS, 64 << 20}, ...
+    std::vector<std::pair<int, unsigned long long>> limits;
 };
 
 // The child runs with umask 022.
