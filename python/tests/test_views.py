@@ -2,7 +2,9 @@
 read-only; rasters, colours, inversion, rotation and sizes are the C
 interface's."""
 
+import io
 import re
+import struct
 
 import numpy as np
 import pellicorde
@@ -111,3 +113,35 @@ def test_svg_draws_the_raster():
     dark = int(np.count_nonzero(np.asarray(symbol.to_raster(module=(1, 1), quiet=0)) == 0))
     area = sum(int(w) * int(h) for w, h in re.findall(r"h(\d+)v(\d+)", svg))
     assert area == dark
+
+
+@pytest.mark.parametrize("draw,fields", DRAWINGS)
+def test_png_holds_the_c_interfaces_raster(draw, fields):
+    from PIL import Image
+    data = INPUTS["W2"]
+    picture = reference.encode(data, raster=fields).symbols[0].picture
+    image = Image.open(io.BytesIO(pellicorde.encode(data).to_png(**draw)))
+    black_and_white = {fields["dark"], fields["light"]} == {0x000000, 0xFFFFFF}
+    assert image.mode == ("1" if black_and_white else "RGB")
+    assert image.size == (picture.width, picture.height)
+    assert image.convert("L" if picture.channels == 1 else "RGB").tobytes() == picture.pixels
+
+
+def png_chunk(png, kind):
+    at = 8
+    while at < len(png):
+        length, name = struct.unpack(">I4s", png[at:at + 8])
+        if name == kind:
+            return png[at + 8:at + 8 + length]
+        at += 12 + length
+    return None
+
+
+@pytest.mark.parametrize("dpi,rotate,expected", [
+    (300, 0, (300, 300)), ((300, 600), 0, (300, 600)), ((300, 600), 90, (600, 300)), (203, 180, (203, 203)),
+])
+def test_png_records_the_dpi(dpi, rotate, expected):
+    png = pellicorde.encode(INPUTS["W1"]).to_png(dpi=dpi, rotate=rotate)
+    x, y, unit = struct.unpack(">IIB", png_chunk(png, b"pHYs"))
+    assert unit == 1 and (x, y) == tuple(round(d / 0.0254) for d in expected)
+    assert png_chunk(pellicorde.encode(INPUTS["W1"]).to_png(), b"pHYs") is None
