@@ -19,6 +19,7 @@ set(PELLICORDE_DEF_FILE ${pellicorde_def} PARENT_SCOPE)
 pellicorde_export_file(def-${PELLICORDE_WINDOWS_ARCH} ${pellicorde_def})
 
 add_library(Pellicorde SHARED ${pellicorde_def})
+pellicorde_version_resource(Pellicorde Pellicorde.dll "Pellicorde PDF417 barcodes: MakePDF417, MakePDF417Ex, PrtPDF417, Test")
 target_link_libraries(Pellicorde PRIVATE pellicorde_api pellicorde_host pellicorde_render gdi32)
 target_include_directories(Pellicorde INTERFACE
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
@@ -72,13 +73,33 @@ install(FILES ${pellicorde_def} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME Pelli
 # -win64.zip, one top directory of the same name.
 set(pellicorde_zip_name Pellicorde-${PROJECT_VERSION}-win${PELLICORDE_WINDOWS_BITS})
 set(PELLICORDE_ZIP ${PROJECT_BINARY_DIR}/${pellicorde_zip_name}.zip PARENT_SCOPE)
+# <place in the zip>=<file>: both DLLs with their import libraries and
+# headers, the bindings and samples, and the Windows guide as README.md.
+set(bindings ${PROJECT_SOURCE_DIR}/bindings)
+string(JOIN "|" pellicorde_zip_files
+  "bin/Pellicorde.dll=$<TARGET_FILE:Pellicorde>"
+  "bin/pcd.dll=$<TARGET_FILE:pcd>"
+  "lib/Pellicorde.lib=$<TARGET_LINKER_FILE:Pellicorde>"
+  "lib/Pellicorde.def=${pellicorde_def}"
+  "lib/pcd.lib=$<TARGET_LINKER_FILE:pcd>"
+  "lib/pcd.def=${PCD_DEF_FILE}"
+  "include/pellicorde/pellicorde.h=${PROJECT_SOURCE_DIR}/include/pellicorde/pellicorde.h"
+  "include/pellicorde/pcd.h=${PROJECT_SOURCE_DIR}/include/pellicorde/pcd.h"
+  "bindings/csharp/Pellicorde.cs=${bindings}/csharp/Pellicorde.cs"
+  "bindings/csharp/Sample.cs=${bindings}/csharp/Sample.cs"
+  "bindings/vb/Pellicorde.bas=${bindings}/vb/Pellicorde.bas"
+  "bindings/vb/Sample.bas=${bindings}/vb/Sample.bas"
+  "bindings/pascal/Pellicorde.pas=${bindings}/pascal/Pellicorde.pas"
+  "bindings/pascal/sample.dpr=${bindings}/pascal/sample.dpr"
+  "README.md=${bindings}/README.md"
+  "LICENSE=${PROJECT_SOURCE_DIR}/LICENSE")
 add_custom_target(package-zip
   COMMAND ${CMAKE_COMMAND}
           -DNAME=${pellicorde_zip_name}
           -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
-          "-DFILES=bin/Pellicorde.dll=$<TARGET_FILE:Pellicorde>|lib/Pellicorde.lib=$<TARGET_LINKER_FILE:Pellicorde>|lib/Pellicorde.def=${pellicorde_def}|include/pellicorde/pellicorde.h=${PROJECT_SOURCE_DIR}/include/pellicorde/pellicorde.h|README.md=${PROJECT_SOURCE_DIR}/README.md|LICENSE=${PROJECT_SOURCE_DIR}/LICENSE"
+          "-DFILES=${pellicorde_zip_files}"
           -P ${PROJECT_SOURCE_DIR}/cmake/windows-package.cmake
-  DEPENDS Pellicorde
+  DEPENDS Pellicorde pcd
   BYPRODUCTS ${PROJECT_BINARY_DIR}/${pellicorde_zip_name}.zip
   COMMENT "Packing ${pellicorde_zip_name}.zip"
   VERBATIM)

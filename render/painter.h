@@ -20,6 +20,7 @@
 #define PELLICORDE_PAINTER_H
 
 #include "afx.h"
+#include "interior_surface.h"
 #include "raster_surface.h"
 
 #include "symbol.h"

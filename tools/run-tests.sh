@@ -1,10 +1,11 @@
 #!/bin/sh
 # Builds everything and runs every test: the Linux suite, the Windows DLLs'
 # suites under Wine, the Python package, a short benchmark report, the
-# sanitizer builds and the fuzz targets. Needs what tools/install-test-deps.sh installs.
+# sanitizer builds, the fuzz targets and the npm package. Needs what
+# tools/install-test-deps.sh installs.
 #   PELLICORDE_FUZZ_SECONDS  time per fuzz target (default 60)
 #   PELLICORDE_SKIP          space-separated stages to skip:
-#                            linux windows python bench sanitizers fuzz
+#                            linux windows python bench sanitizers fuzz js
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -41,5 +42,16 @@ if stage sanitizers; then
 fi
 if stage fuzz; then
     tools/ci-fuzz.sh
+fi
+if stage js; then
+    # The npm package (js/): the WebAssembly build and the Node tests against
+    # the native library (the linux stage's build when there is one), the
+    # demo page in Chromium, the packed tarball installed offline, a short
+    # benchmark against bwip-js.
+    if [ -f build/ci-linux/CMakeCache.txt ]; then
+        export PELLICORDE_NATIVE_BUILD="$PWD/build/ci-linux"
+    fi
+    (cd js && npm ci --no-audit --no-fund && PELLICORDE_JOBS="$jobs" npm test &&
+        npm run test:browser && npm run test:pack && npm run bench -- --short)
 fi
 echo "== all tests passed"

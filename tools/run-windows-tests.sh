@@ -1,10 +1,13 @@
 #!/bin/sh
-# Cross-builds Pellicorde.dll for 32-bit and 64-bit Windows (presets win32
-# and win64), runs each build's tests under Wine in a prefix of its own
-# architecture (the zip and the README's programs included), and shows that
-# both DLLs draw the same pixels for the same input.
+# Cross-builds Pellicorde.dll and pcd.dll for 32-bit and 64-bit Windows
+# (presets win32 and win64), runs each build's tests under Wine in one
+# prefix per architecture shared by all of them (the zip and its README's
+# programs included), shows that both DLLs draw the same pixels for the
+# same input, and that each zip's pcd.dll gives the Linux library's bytes.
 # Needs g++-mingw-w64-i686, g++-mingw-w64-x86-64, wine, wine32:i386 and
-# wine64 (tools/install-test-deps.sh).
+# wine64 (tools/install-test-deps.sh), and for the comparison with Linux
+# the Linux build PELLICORDE_LINUX_BUILD (default build/ci-linux, which
+# tools/run-tests.sh makes first; its missing pieces are built here).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -20,6 +23,21 @@ done
     exit 1
 }
 
+# One Wine prefix per architecture for every program run below; removed at
+# the end.
+prefixes=$(pwd)/build/wine-prefixes
+wineserver=$(dirname "$(command -v wine)")/wineserver
+[ -x "$wineserver" ] || wineserver=wineserver
+rm -rf "$prefixes"
+export PELLICORDE_WINE_PREFIXES="$prefixes"
+stop_wine() {
+    for arch in win32 win64; do
+        [ -d "$prefixes/$arch" ] && WINEPREFIX=$prefixes/$arch "$wineserver" -k >/dev/null 2>&1 || true
+    done
+    rm -rf "$prefixes"
+}
+trap stop_wine EXIT
+
 for arch in win32 win64; do
     echo "== $arch"
     cmake --preset "$arch"
@@ -31,3 +49,13 @@ for arch in win32 win64; do
 done
 echo "== the same pixels from both DLLs"
 sh tests/win32/compare_bitmaps.sh build/win32 build/win64
+
+echo "== pcd.dll of both zips against the Linux library"
+linux=${PELLICORDE_LINUX_BUILD:-build/ci-linux}
+[ -f "$linux/CMakeCache.txt" ] || cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DPELLICORDE_WERROR=ON
+targets=bindings_pcd_dump
+command -v mcs >/dev/null 2>&1 && command -v mono >/dev/null 2>&1 && targets="$targets bindings_csharp"
+# shellcheck disable=SC2086
+cmake --build "$linux" -j 2 --target $targets
+sh tests/win32/same_as_linux.sh "$linux" build/win32/Pellicorde-*-win32.zip \
+    build/win64/Pellicorde-*-win64.zip

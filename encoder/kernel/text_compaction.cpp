@@ -24,7 +24,7 @@ constexpr ClassTable BuildClassTable() {
     for (int b = 0; b < 256; ++b) table.word[b] = TC_BYTE | b;
     for (int b = 'A'; b <= 'Z'; ++b) table.word[b] = TC_ALPHA + (b - 'A');
     for (int b = 'a'; b <= 'z'; ++b) table.word[b] = TC_LOWER + (b - 'a');
-    table.word[' '] = TC_ALPHA | TC_LOWER | TC_MIXED | TV_SPACE;
+    table.word[static_cast<unsigned char>(' ')] = TC_ALPHA | TC_LOWER | TC_MIXED | TV_SPACE;
     for (int i = 24; i >= 0; --i) {
         table.word[static_cast<unsigned char>(kMixedChars[i])] = TC_MIXED | i;
     }

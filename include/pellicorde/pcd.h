@@ -31,8 +31,11 @@
  * rendered from several threads). The trace callback runs on the thread
  * that called pcd_encode, before pcd_encode returns.
  *
- * Linux only in this version (libpellicorde.so and libpellicorde.a); the
- * Windows DLL exports only the four functions of <pellicorde/pellicorde.h>.
+ * Linux: libpellicorde.so or libpellicorde.a. Windows (32-bit and 64-bit):
+ * pcd.dll with its import library pcd.lib, beside Pellicorde.dll, which
+ * exports only the four functions of <pellicorde/pellicorde.h>. Every
+ * function here, and the trace callback, uses the C calling convention
+ * (__cdecl: the caller removes the arguments), also in the 32-bit DLL.
  */
 #ifndef PELLICORDE_PCD_H
 #define PELLICORDE_PCD_H
@@ -51,10 +54,21 @@
 /* MAJOR * 10000 + MINOR * 100 + PATCH, for #if tests. */
 #define PCD_VERSION_NUMBER 100
 
-#if defined(__GNUC__) && !defined(_WIN32)
+/* PCD_API: how a function is exported (PCD_BUILDING_DLL is defined only
+ * while pcd.dll itself is built). PCD_CALL: its calling convention. */
+#if defined(_WIN32)
+#if defined(PCD_BUILDING_DLL)
+#define PCD_API __declspec(dllexport)
+#else
+#define PCD_API __declspec(dllimport)
+#endif
+#define PCD_CALL __cdecl
+#elif defined(__GNUC__)
 #define PCD_API __attribute__((visibility("default")))
+#define PCD_CALL
 #else
 #define PCD_API
+#define PCD_CALL
 #endif
 
 #ifdef __cplusplus
@@ -119,7 +133,7 @@ typedef enum pcd_status {
 
 /* A short constant English name of a status ("ok", "capacity", ...);
  * "unknown" for a value not listed above. Never null, never freed. */
-PCD_API const char* pcd_status_name(pcd_status status);
+PCD_API const char* PCD_CALL pcd_status_name(pcd_status status);
 
 /* ---- Encoding options --------------------------------------------------- */
 
@@ -132,7 +146,7 @@ PCD_API const char* pcd_status_name(pcd_status status);
  * exports print for the same input. `line` holds `length` bytes followed by
  * a zero byte and is valid only during the call. `context` is the options'
  * trace_context. The callback may call any pcd_* function. */
-typedef void (*pcd_trace_fn)(void* context, const char* line, size_t length);
+typedef void (PCD_CALL* pcd_trace_fn)(void* context, const char* line, size_t length);
 
 typedef struct pcd_options {
     /* sizeof(pcd_options) of the header the caller was built with; set by
@@ -198,7 +212,7 @@ typedef struct pcd_options {
 /* Sets *options to the defaults: size = sizeof(pcd_options), columns and
  * rows 0, level PCD_LEVEL_AUTO, aspect 0.5, eci PCD_ECI_NONE, every other
  * field 0 or NULL. A null options is ignored. */
-PCD_API void pcd_options_init(pcd_options* options);
+PCD_API void PCD_CALL pcd_options_init(pcd_options* options);
 
 /* ---- Result ------------------------------------------------------------- */
 
@@ -261,15 +275,15 @@ typedef struct pcd_result {
  * a constant result with PCD_ERR_MEMORY (pcd_result_free accepts it).
  * Release the result with pcd_result_free, whatever its status; the symbols
  * and everything they point to stay valid until then. */
-PCD_API pcd_result* pcd_encode(const void* data, size_t length, const pcd_options* options);
+PCD_API pcd_result* PCD_CALL pcd_encode(const void* data, size_t length, const pcd_options* options);
 
 /* Releases a result of pcd_encode. Null is ignored. */
-PCD_API void pcd_result_free(pcd_result* result);
+PCD_API void PCD_CALL pcd_result_free(pcd_result* result);
 
 /* Module (row, column) of symbol: 1 dark, 0 light (as the matrix holds it,
  * so complemented under PCD_SYMBOL_INVERTED); -1 for a null symbol or a
  * position outside 0..rows-1, 0..module_columns-1. */
-PCD_API int pcd_module(const pcd_symbol* symbol, int row, int column);
+PCD_API int PCD_CALL pcd_module(const pcd_symbol* symbol, int row, int column);
 
 /* ---- Rendering -----------------------------------------------------------
  *
@@ -307,7 +321,7 @@ typedef struct pcd_raster {
 } pcd_raster;
 
 /* Defaults as listed above; size = sizeof(pcd_raster_options). */
-PCD_API void pcd_raster_options_init(pcd_raster_options* options);
+PCD_API void PCD_CALL pcd_raster_options_init(pcd_raster_options* options);
 
 /* Draws symbol (borrowed; a symbol of a pcd_result) as a raster. options
  * NULL means the defaults. Errors: PCD_ERR_ARGUMENT (null symbol, bad
@@ -315,10 +329,10 @@ PCD_API void pcd_raster_options_init(pcd_raster_options* options);
  * not listed), PCD_ERR_IMAGE_SIZE (a side above PCD_MAX_IMAGE_SIDE),
  * PCD_ERR_MEMORY. Never returns null (see pcd_encode); release with
  * pcd_raster_free. */
-PCD_API pcd_raster* pcd_render_raster(const pcd_symbol* symbol, const pcd_raster_options* options);
+PCD_API pcd_raster* PCD_CALL pcd_render_raster(const pcd_symbol* symbol, const pcd_raster_options* options);
 
 /* Releases a raster. Null is ignored. */
-PCD_API void pcd_raster_free(pcd_raster* raster);
+PCD_API void PCD_CALL pcd_raster_free(pcd_raster* raster);
 
 typedef struct pcd_svg_options {
     size_t size;       /* sizeof(pcd_svg_options), by pcd_svg_options_init */
@@ -348,15 +362,15 @@ typedef struct pcd_svg {
 } pcd_svg;
 
 /* Defaults as listed above; size = sizeof(pcd_svg_options). */
-PCD_API void pcd_svg_options_init(pcd_svg_options* options);
+PCD_API void PCD_CALL pcd_svg_options_init(pcd_svg_options* options);
 
 /* Writes symbol as an SVG document. Errors as pcd_render_raster, and
  * PCD_ERR_OPTION for a physical size with one side 0 or below, or not a
  * number. Never returns null; release with pcd_svg_free. */
-PCD_API pcd_svg* pcd_render_svg(const pcd_symbol* symbol, const pcd_svg_options* options);
+PCD_API pcd_svg* PCD_CALL pcd_render_svg(const pcd_symbol* symbol, const pcd_svg_options* options);
 
 /* Releases an SVG document. Null is ignored. */
-PCD_API void pcd_svg_free(pcd_svg* svg);
+PCD_API void PCD_CALL pcd_svg_free(pcd_svg* svg);
 
 /* ---- PNG ---------------------------------------------------------------
  *
@@ -371,7 +385,7 @@ PCD_API void pcd_svg_free(pcd_svg* svg);
 /* Receives the next `length` bytes of the file (valid only during the
  * call); returns 0 to go on, anything else to stop the writer, which then
  * returns PCD_ERR_WRITE at once. `context` is pcd_write_png's. */
-typedef int (*pcd_write_fn)(void* context, const void* bytes, size_t length);
+typedef int (PCD_CALL* pcd_write_fn)(void* context, const void* bytes, size_t length);
 
 typedef struct pcd_png_options {
     size_t size;               /* sizeof(pcd_png_options), by pcd_png_options_init */
@@ -391,13 +405,14 @@ typedef struct pcd_png_options {
 
 /* Sets *options to the defaults: size, raster by pcd_raster_options_init,
  * no resolution. A null options is ignored. */
-PCD_API void pcd_png_options_init(pcd_png_options* options);
+PCD_API void PCD_CALL pcd_png_options_init(pcd_png_options* options);
 
 /* Writes symbol (borrowed) as a PNG file through write(context, ...), from
  * the signature to the IEND chunk, one call per chunk (image data in
  * chunks of at most 32 KiB), all before it returns and on the calling
- * thread; the callback may call any pcd_* function. Memory stays a few
- * rows of the picture whatever its height: no whole picture is held.
+ * thread; the callback may call any pcd_* function. Memory stays three
+ * rows of the picture and about 130 KiB of buffers, whatever its size: no
+ * whole picture is held.
  * options NULL means the defaults. Returns PCD_OK, PCD_ERR_WRITE (the
  * callback stopped it; what it got is an incomplete file), or the errors of
  * pcd_render_raster, all before anything is written (every buffer is
@@ -405,8 +420,9 @@ PCD_API void pcd_png_options_init(pcd_png_options* options);
  * set by the init functions), PCD_ERR_OPTION (as the raster's, and a
  * resolution not as above), PCD_ERR_IMAGE_SIZE, PCD_ERR_MEMORY.
  * pcd_render_png says the same with a message. */
-PCD_API pcd_status pcd_write_png(const pcd_symbol* symbol, const pcd_png_options* options,
-                                 pcd_write_fn write, void* context);
+PCD_API pcd_status PCD_CALL pcd_write_png(const pcd_symbol* symbol,
+                                          const pcd_png_options* options,
+                                          pcd_write_fn write, void* context);
 
 typedef struct pcd_png {
     pcd_status status;
@@ -417,10 +433,10 @@ typedef struct pcd_png {
 
 /* pcd_write_png into memory: the whole file. Never returns null (see
  * pcd_encode); release with pcd_png_free. */
-PCD_API pcd_png* pcd_render_png(const pcd_symbol* symbol, const pcd_png_options* options);
+PCD_API pcd_png* PCD_CALL pcd_render_png(const pcd_symbol* symbol, const pcd_png_options* options);
 
 /* Releases a PNG. Null is ignored. */
-PCD_API void pcd_png_free(pcd_png* png);
+PCD_API void PCD_CALL pcd_png_free(pcd_png* png);
 
 /* ---- Decoding ------------------------------------------------------------
  *
@@ -495,17 +511,17 @@ typedef struct pcd_decoded {
  * s->module_columns, s->row_bytes). The matrix is only read during the
  * call. Never returns null (see pcd_encode); release the result with
  * pcd_decoded_free, whatever its status. */
-PCD_API pcd_decoded* pcd_decode_matrix(const unsigned char* matrix, int rows, int module_columns,
-                                       size_t row_bytes);
+PCD_API pcd_decoded* PCD_CALL pcd_decode_matrix(const unsigned char* matrix, int rows,
+                                                int module_columns, size_t row_bytes);
 
 /* Releases a result of pcd_decode_matrix. Null is ignored. */
-PCD_API void pcd_decoded_free(pcd_decoded* decoded);
+PCD_API void PCD_CALL pcd_decoded_free(pcd_decoded* decoded);
 
 /* ---- Version ------------------------------------------------------------ */
 
 /* The library's version, "MAJOR.MINOR.PATCH" (PCD_VERSION_STRING of the
  * header it was built with). Constant, never freed. */
-PCD_API const char* pcd_version(void);
+PCD_API const char* PCD_CALL pcd_version(void);
 
 #ifdef __cplusplus
 }

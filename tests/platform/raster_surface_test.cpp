@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gdi.h"
+#include "interior_surface.h"
 #include "raster_surface.h"
 
 namespace {

@@ -1,11 +1,14 @@
 # Checks a PE file built by the cross toolchain with objdump -p:
 #   cmake -DOBJDUMP=<objdump> -DFILE=<dll or exe> -DARCH=<i686|x86_64>
-#         [-DTABLE=<exports.table>] [-DALLOWED_IMPORTS=<file>] -P check_pe.cmake
+#         [-DTABLE=<exports.table> | -DHEADER=<pcd.h>] [-DALLOWED_IMPORTS=<file>]
+#         -P check_pe.cmake
 # - it is a PE32 file for x86 (i686) or a PE32+ file for x86-64 (x86_64);
 # - it imports only DLLs that every Windows installation has (so the
 #   compiler's runtime was linked in statically);
 # - with TABLE: its export table holds exactly the table's dll rows with
 #   their ordinals, ordinals numbered from 1 without gaps;
+# - with HEADER (pcd.h): its export table holds exactly the functions the
+#   header declares with PCD_API, each of which states PCD_CALL;
 # - with ALLOWED_IMPORTS: every function it imports is listed in that file
 #   (lines "<DLL> <function> <minimum Windows version>"), and every listed
 #   version is Windows XP SP3 or older. Imports by ordinal are refused.
@@ -93,22 +96,51 @@ if(DEFINED ALLOWED_IMPORTS)
   message(STATUS "${FILE}: ${count} imported functions, all in ${ALLOWED_IMPORTS}")
 endif()
 
+# "[Ordinal/Name Pointer] Table" lists "[index] name"; the ordinal is index + base.
+function(pe_export_names out_var)
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[ *[0-9]+\\] [^\n]+\n)*)" names_block "${dump}")
+  string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" entries "${CMAKE_MATCH_1}")
+  set(names "")
+  foreach(entry IN LISTS entries)
+    string(REGEX MATCH "\\[ *([0-9]+)\\] (.+)" _ "${entry}")
+    math(EXPR ordinal "${CMAKE_MATCH_1} + 1")
+    string(STRIP "${CMAKE_MATCH_2}" name)
+    list(APPEND names "${name}:${ordinal}")
+  endforeach()
+  set(${out_var} "${names}" PARENT_SCOPE)
+endfunction()
+
+if(DEFINED HEADER)
+  file(READ "${HEADER}" header)
+  string(REGEX MATCHALL "\nPCD_API [^;]*" declarations "${header}")
+  set(expected "")
+  foreach(declaration IN LISTS declarations)
+    if(declaration MATCHES "PCD_CALL +([A-Za-z_][A-Za-z0-9_]*) *\\(")
+      list(APPEND expected ${CMAKE_MATCH_1})
+    else()
+      string(STRIP "${declaration}" declaration)
+      string(APPEND problems "\n  ${HEADER}: no PCD_CALL before the name in '${declaration}'")
+    endif()
+  endforeach()
+  pe_export_names(found)
+  list(TRANSFORM found REPLACE ":[0-9]+$" "")
+  list(SORT found)
+  list(SORT expected)
+  if(expected STREQUAL "")
+    string(APPEND problems "\n  ${HEADER} declares nothing with PCD_API")
+  elseif(NOT found STREQUAL expected)
+    string(APPEND problems "\n  exports [${found}], ${HEADER} declares [${expected}]")
+  endif()
+  message(STATUS "${FILE} exports what ${HEADER} declares: ${found}")
+endif()
+
 if(DEFINED TABLE)
   include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PellicordeExports.cmake)
   pellicorde_export_text("${TABLE}" pe-list EXPORTS)
   if(NOT dump MATCHES "Ordinal Base 1\n")
     string(APPEND problems "\n  ordinal base is not 1")
   endif()
-  # "[Ordinal/Name Pointer] Table" lists "[index] name"; the ordinal is index + base.
-  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[ *[0-9]+\\] [^\n]+\n)*)" names_block "${dump}")
-  string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" entries "${CMAKE_MATCH_1}")
-  set(found "")
-  foreach(entry IN LISTS entries)
-    string(REGEX MATCH "\\[ *([0-9]+)\\] (.+)" _ "${entry}")
-    math(EXPR ordinal "${CMAKE_MATCH_1} + 1")
-    string(STRIP "${CMAKE_MATCH_2}" name)
-    list(APPEND found "${name}:${ordinal}")
-  endforeach()
+  pe_export_names(found)
   list(SORT found)
   string(REPLACE "," ";" expected "${EXPORTS}")
   list(SORT expected)

@@ -1,16 +1,19 @@
 #!/bin/sh
-# Unpacks a distribution zip and uses it as its README tells a Windows
-# developer to:
-# - the zip holds exactly one top directory named like the zip, with
-#   bin/Pellicorde.dll, lib/Pellicorde.lib, lib/Pellicorde.def,
-#   include/pellicorde/pellicorde.h, README.md and LICENSE;
-# - every C block of the README's Windows section compiles on its own with
-#   -Wall -Wextra -Werror against the unpacked include/ (a block whose first
-#   line is "/* name.c: ..." is saved as name.c);
-# - every command of the section's sh blocks that calls this architecture's
-#   compiler runs as written in the unpacked directory;
-# - with bin/Pellicorde.dll beside them, the programs print under Wine
-#   exactly the text block that follows the last mention of their name.
+# Unpacks a distribution zip and uses it as its README (the Windows guide,
+# bindings/README.md) tells a Windows developer to:
+# - the zip holds exactly one top directory named like the zip, with the
+#   files listed below;
+# - every C block of the README compiles on its own with -Wall -Wextra
+#   -Werror against the unpacked include/ (a block whose first line is
+#   "/* name.c: ..." is saved as name.c);
+# - every csharp block compiles with mcs beside bindings/csharp/Pellicorde.cs,
+#   and every pascal block with fpc beside bindings/pascal/Pellicorde.pas
+#   (when mcs or fpc is installed; neither is linked or run here);
+# - every command of the sh blocks that calls this architecture's compiler
+#   runs as written in the unpacked directory;
+# - with bin/Pellicorde.dll and bin/pcd.dll beside them, the programs print
+#   under Wine exactly the text block that follows the last mention of
+#   their name.
 #   readme_programs.sh <zip> <mingw prefix: i686-w64-mingw32 | x86_64-w64-mingw32>
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,9 +39,19 @@ LC_ALL=C sort >"$work/expected-files" <<EOF2
 $name/LICENSE
 $name/README.md
 $name/bin/Pellicorde.dll
+$name/bin/pcd.dll
+$name/bindings/csharp/Pellicorde.cs
+$name/bindings/csharp/Sample.cs
+$name/bindings/pascal/Pellicorde.pas
+$name/bindings/pascal/sample.dpr
+$name/bindings/vb/Pellicorde.bas
+$name/bindings/vb/Sample.bas
+$name/include/pellicorde/pcd.h
 $name/include/pellicorde/pellicorde.h
 $name/lib/Pellicorde.def
 $name/lib/Pellicorde.lib
+$name/lib/pcd.def
+$name/lib/pcd.lib
 EOF2
 if ! cmp -s "$work/files" "$work/expected-files"; then
     echo "readme_programs: $zip holds other files than expected:" >&2
@@ -46,15 +59,13 @@ if ! cmp -s "$work/files" "$work/expected-files"; then
     exit 1
 fi
 top=$work/unpacked/$name
-echo "readme_programs: $zip holds exactly the six files under $name/"
+echo "readme_programs: $zip holds exactly the $(wc -l <"$work/expected-files") files expected under $name/"
 
-# The Windows section's fenced blocks: blocks/<n>.<language>, and a manifest
-# line "<n> <language> <last program named before the block>".
+# The README's fenced blocks: blocks/<n>.<language>, and a manifest line
+# "<n> <language> <last program named before the block>".
 awk -v dir="$work/blocks" '
     infence && /^```/ { infence = 0; close(file); next }
     infence { print > file; next }
-    /^## / { section = ($0 == "## Windows: Pellicorde.dll"); next }
-    !section { next }
     /^```/ {
         n++; language = substr($0, 4); file = dir "/" n "." language; infence = 1
         printf "" > file
@@ -68,7 +79,7 @@ awk -v dir="$work/blocks" '
             line = substr(line, RSTART + RLENGTH)
         }
     }' "$top/README.md"
-[ -s "$work/blocks/manifest" ] || fail "no code blocks in the README's Windows section"
+[ -s "$work/blocks/manifest" ] || fail "no code blocks in the README"
 
 compiled=0
 commands=0
@@ -84,6 +95,20 @@ while read -r n language program; do
             fail "C block $n ($file) does not compile with -Wall -Wextra -Werror"
         compiled=$((compiled + 1))
         ;;
+    csharp)
+        command -v mcs >/dev/null 2>&1 || continue
+        mcs -langversion:7 -warnaserror -nologo -target:library -out:"$work/objects/$n.dll" \
+            "$top/bindings/csharp/Pellicorde.cs" "$block" || fail "C# block $n does not compile with mcs"
+        compiled=$((compiled + 1))
+        ;;
+    pascal)
+        command -v fpc >/dev/null 2>&1 || continue
+        mkdir "$work/objects/$n"
+        cp "$block" "$work/objects/$n/snippet.pas"
+        fpc -vw -Sew -Cn -FE"$work/objects/$n" -Fu"$top/bindings/pascal" "$work/objects/$n/snippet.pas" \
+            >"$work/objects/$n/log" 2>&1 || { cat "$work/objects/$n/log" >&2; fail "Pascal block $n does not compile with fpc"; }
+        compiled=$((compiled + 1))
+        ;;
     sh)
         grep "^$prefix-gcc " "$block" >"$work/commands" || true
         while IFS= read -r command; do
@@ -95,7 +120,7 @@ while read -r n language program; do
     text)
         [ "$program" != "-" ] || fail "text block $n follows no program name"
         [ -f "$top/$program" ] || fail "$program (before text block $n) was not built by the README's commands"
-        cp "$top/bin/Pellicorde.dll" "$top/Pellicorde.dll"
+        cp "$top/bin/Pellicorde.dll" "$top/bin/pcd.dll" "$top/"
         sh "$here/run_under_wine.sh" "$top/$program" </dev/null | tr -d '\r' >"$work/output" ||
             fail "$program failed under Wine"
         if ! cmp -s "$work/output" "$block"; then
@@ -111,4 +136,4 @@ done <"$work/blocks/manifest"
 
 [ "$commands" -gt 0 ] || fail "no command of the README calls $prefix-gcc"
 [ "$programs" -gt 0 ] || fail "no program output to compare"
-echo "readme_programs: $compiled C blocks compile, $commands commands ran, $programs programs print what the README says"
+echo "readme_programs: $compiled C, C# and Pascal blocks compile, $commands commands ran, $programs programs print what the README says"

@@ -107,7 +107,7 @@ struct DIBSECTION {
 // Every device context is this layer's own: no mapping mode, transform or
 // clip region stands between Rectangle and the pixels of the selected
 // bitmap, so code above may draw into those pixels itself (see
-// raster_surface.h) and get the same result.
+// raster_surface.h, interior_surface.h) and get the same result.
 constexpr bool kOwnDeviceContexts = true;
 // The narrowest rectangle side for which the raster surface is known to
 // cover the same pixels as Rectangle here: every side.

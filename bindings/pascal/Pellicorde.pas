@@ -1,0 +1,224 @@
+{ Pellicorde for Delphi (2009 and later) and Free Pascal (3.2, mode delphi
+  or objfpc).
+
+  - The four exports of Pellicorde.dll, stdcall, as
+    include/pellicorde/pellicorde.h declares them.
+  - The C interface of pcd.dll, cdecl, as include/pellicorde/pcd.h declares
+    it: records field for field with the C names, laid out as the C
+    compiler lays them out.
+
+  Bitness: a 32-bit program needs the DLLs of the win32 zip, a 64-bit one
+  those of the win64 zip; the declarations are the same for both. On Linux
+  both names resolve to libpellicorde.so. }
+unit Pellicorde;
+
+{$IFDEF FPC}
+  {$MODE DELPHI}
+  {$PACKRECORDS C}
+{$ELSE}
+  {$ALIGN 8}
+{$ENDIF}
+
+interface
+
+const
+{$IFDEF MSWINDOWS}
+  PellicordeLib = 'Pellicorde.dll';
+  PcdLib = 'pcd.dll';
+{$ELSE}
+  PellicordeLib = 'pellicorde';
+  PcdLib = 'pellicorde';
+{$ENDIF}
+
+type
+  { An HBITMAP on Windows; a bitmap of the library's own on Linux. }
+  TPcdBitmap = NativeUInt;
+  { An HDC on Windows. }
+  TPcdDC = NativeUInt;
+
+{ ---- Pellicorde.dll: the four exports (stdcall) ------------------------- }
+
+{ Draws the sample symbol on a framework CDC object: a pointer to three
+  pointer-sized words (vtable, hDC, hAttribDC). Always returns 0. }
+function Test(cdc: Pointer): LongInt; stdcall; external PellicordeLib name 'Test';
+
+{ A new 16-bit DIB section of the symbol, 2 x 6 pixels a module, owned by
+  the caller (DeleteObject), or 0 for a rejected input. textLength 0 or less
+  reads up to the terminating zero. Pass 0 for the reserved arguments. }
+function MakePDF417(text: PAnsiChar; textLength, rows, columns, eccLevel,
+  reserved6, reserved7, reserved8, reserved9, xDpi, yDpi,
+  reserved12, reserved13: LongInt): TPcdBitmap; stdcall;
+  external PellicordeLib name 'MakePDF417';
+
+{ As MakePDF417, the module size from calibrationFile ('' for none) for
+  xDpi x yDpi. }
+function MakePDF417Ex(calibrationFile, text: PAnsiChar; textLength, rows,
+  columns, eccLevel, reserved7, reserved8, reserved9, reserved10, xDpi, yDpi,
+  reserved13, reserved14: LongInt): TPcdBitmap; stdcall;
+  external PellicordeLib name 'MakePDF417Ex';
+
+{ Draws the symbol on hdc at (x, y), one rectangle per module. Always 0. }
+function PrtPDF417(hdc: TPcdDC; x, y: LongInt; calibrationFile, text: PAnsiChar;
+  textLength, rows, columns, eccLevel, reserved10, reserved11, reserved12,
+  reserved13, xDpi, yDpi, reserved16, reserved17: LongInt): LongInt; stdcall;
+  external PellicordeLib name 'PrtPDF417';
+
+{ ---- pcd.dll: the C interface (cdecl) ------------------------------------ }
+
+const
+  PCD_OK = 0;
+  PCD_ERR_ARGUMENT = 1;
+  PCD_ERR_OPTION = 2;
+  PCD_ERR_TOO_LONG = 3;
+  PCD_ERR_CAPACITY = 4;
+  PCD_ERR_UTF8 = 5;
+  PCD_ERR_UNAVAILABLE = 6;
+  PCD_ERR_MEMORY = 7;
+  PCD_ERR_IMAGE_SIZE = 8;
+  PCD_ERR_WRITE = 9;
+  PCD_ERR_VERIFY = 10;
+  PCD_ERR_DECODE = 11;
+
+  PCD_LEVEL_AUTO = -1;
+  PCD_ECI_NONE = -1;
+
+  PCD_CHANGED_LEVEL = $01;
+  PCD_CHANGED_ROWS = $02;
+  PCD_CHANGED_COLUMNS = $04;
+  PCD_CHANGED_ROWS_IGNORED = $08;
+  PCD_SYMBOL_INVERTED = $01;
+  PCD_SYMBOL_COMPACT = $02;
+
+type
+  TPcdStatus = LongInt;
+
+  { One call per segment trace line: length bytes and a zero byte at line,
+    valid during the call. }
+  TPcdTraceFn = procedure(context: Pointer; line: PAnsiChar; length: NativeUInt); cdecl;
+
+  PPcdOptions = ^TPcdOptions;
+  TPcdOptions = record
+    size: NativeUInt;
+    columns: LongInt;
+    rows: LongInt;
+    level: LongInt;
+    aspect: Single;
+    exact_shape: LongInt;
+    invert: LongInt;
+    compact: LongInt;
+    reader_init: LongInt;
+    eci: LongInt;
+    utf8: LongInt;
+    macro: LongInt;
+    macro_id: PAnsiChar;
+    macro_name: PAnsiChar;
+    optimal: LongInt;
+    trace: TPcdTraceFn;
+    trace_context: Pointer;
+  end;
+
+  PPcdSymbol = ^TPcdSymbol;
+  TPcdSymbol = record
+    rows: LongInt;
+    columns: LongInt;
+    level: LongInt;
+    module_columns: LongInt;
+    row_bytes: LongInt;
+    matrix: PByte;
+    matrix_bytes: NativeUInt;
+    codewords: PLongInt;
+    codeword_count: LongInt;
+    data_codewords: LongInt;
+    pad_codewords: LongInt;
+    changed: LongWord;
+    flags: LongWord;
+    input_offset: NativeUInt;
+    input_length: NativeUInt;
+  end;
+
+  PPcdResult = ^TPcdResult;
+  TPcdResult = record
+    status: TPcdStatus;
+    message: PAnsiChar;
+    symbol_count: NativeUInt;
+    symbols: PPcdSymbol;
+  end;
+
+  PPcdRasterOptions = ^TPcdRasterOptions;
+  TPcdRasterOptions = record
+    size: NativeUInt;
+    module_width: LongInt;
+    module_height: LongInt;
+    quiet: LongInt;
+    dark: LongWord;
+    light: LongWord;
+    rotation: LongInt;
+    rgb: LongInt;
+  end;
+
+  PPcdRaster = ^TPcdRaster;
+  TPcdRaster = record
+    status: TPcdStatus;
+    message: PAnsiChar;
+    width: LongInt;
+    height: LongInt;
+    channels: LongInt;
+    stride: NativeUInt;
+    pixels: PByte;
+  end;
+
+  PPcdSvgOptions = ^TPcdSvgOptions;
+  TPcdSvgOptions = record
+    size: NativeUInt;
+    module_width: LongInt;
+    module_height: LongInt;
+    quiet: LongInt;
+    dark: LongWord;
+    light: LongWord;
+    rotation: LongInt;
+    width_mm: Double;
+    height_mm: Double;
+  end;
+
+  PPcdSvg = ^TPcdSvg;
+  TPcdSvg = record
+    status: TPcdStatus;
+    message: PAnsiChar;
+    text: PAnsiChar;
+    length: NativeUInt;
+  end;
+
+{ The pcd_*_init functions fill a record of the size of the library's own
+  header: use them with these records only when unit and DLL are of the
+  same version; the records' size field otherwise tells the library which
+  version the caller knows. }
+function pcd_status_name(status: TPcdStatus): PAnsiChar; cdecl; external PcdLib name 'pcd_status_name';
+procedure pcd_options_init(options: PPcdOptions); cdecl; external PcdLib name 'pcd_options_init';
+function pcd_encode(data: Pointer; length: NativeUInt; options: PPcdOptions): PPcdResult; cdecl;
+  external PcdLib name 'pcd_encode';
+procedure pcd_result_free(result: PPcdResult); cdecl; external PcdLib name 'pcd_result_free';
+function pcd_module(symbol: PPcdSymbol; row, column: LongInt): LongInt; cdecl;
+  external PcdLib name 'pcd_module';
+procedure pcd_raster_options_init(options: PPcdRasterOptions); cdecl;
+  external PcdLib name 'pcd_raster_options_init';
+function pcd_render_raster(symbol: PPcdSymbol; options: PPcdRasterOptions): PPcdRaster; cdecl;
+  external PcdLib name 'pcd_render_raster';
+procedure pcd_raster_free(raster: PPcdRaster); cdecl; external PcdLib name 'pcd_raster_free';
+procedure pcd_svg_options_init(options: PPcdSvgOptions); cdecl;
+  external PcdLib name 'pcd_svg_options_init';
+function pcd_render_svg(symbol: PPcdSymbol; options: PPcdSvgOptions): PPcdSvg; cdecl;
+  external PcdLib name 'pcd_render_svg';
+procedure pcd_svg_free(svg: PPcdSvg); cdecl; external PcdLib name 'pcd_svg_free';
+function pcd_version: PAnsiChar; cdecl; external PcdLib name 'pcd_version';
+
+{ The i-th symbol of a result (0 <= i < symbol_count). }
+function PcdResultSymbol(res: PPcdResult; i: NativeUInt): PPcdSymbol;
+
+implementation
+
+function PcdResultSymbol(res: PPcdResult; i: NativeUInt): PPcdSymbol;
+begin
+  Result := PPcdSymbol(PByte(res^.symbols) + i * SizeOf(TPcdSymbol));
+end;
+
+end.

@@ -1,0 +1,280 @@
+// Checks bindings/csharp/Pellicorde.cs against the library (Mono on Linux,
+// both library names mapped to libpellicorde.so):
+//   csharp_test.exe dump <cases.txt> <output>   what pcd_dump --render writes, through Pdf417
+//   csharp_test.exe layout [4|8] <output>       the records' layout, as layout.c prints it:
+//                                               this runtime's marshalling, or the C rules
+//                                               computed for 4- or 8-byte pointers
+//   csharp_test.exe exports                     the four exports and the wrapper's errors
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Reflection;
+using System.Runtime.InteropServices;
+using System.Text;
+using Pellicorde;
+
+static class CsharpTest
+{
+    static int Main(string[] args)
+    {
+        if (args.Length == 3 && args[0] == "dump") return Dump(args[1], args[2]);
+        if (args.Length == 2 && args[0] == "layout") return Layout(0, args[1]);
+        if (args.Length == 3 && args[0] == "layout") return Layout(int.Parse(args[1]), args[2]);
+        if (args.Length == 1 && args[0] == "exports") return Exports();
+        Console.Error.WriteLine("usage: csharp_test.exe dump <cases> <output> | layout [4|8] <output> | exports");
+        return 2;
+    }
+
+    // ---- dump: the same text as pcd_dump.c --render -----------------------
+
+    static int Dump(string casesFile, string outputFile)
+    {
+        using (var output = new FileStream(outputFile, FileMode.Create))
+        {
+            int number = 0;
+            foreach (string raw in File.ReadAllLines(casesFile))
+            {
+                if (raw.Length == 0 || raw[0] == '#') continue;
+                int tab = raw.IndexOf('\t');
+                var options = ParseOptions(raw.Substring(0, tab));
+                byte[] data = Unescape(raw.Substring(tab + 1));
+                ++number;
+                try
+                {
+                    using (Pdf417 code = Pdf417.Encode(data, options))
+                    {
+                        Write(output, string.Format("case {0}: ok \"\", {1} symbols\n", number, code.Symbols.Count));
+                        for (int i = 0; i < code.Symbols.Count; ++i) DumpSymbol(output, i, code.Symbols[i]);
+                    }
+                }
+                catch (Pdf417Exception e)
+                {
+                    string message = e.Message.Substring(e.StatusName.Length + 2);
+                    Write(output, string.Format("case {0}: {1} \"{2}\", 0 symbols\n", number, e.StatusName, message));
+                }
+            }
+        }
+        return 0;
+    }
+
+    static void DumpSymbol(Stream output, int index, Pdf417Symbol s)
+    {
+        var text = new StringBuilder();
+        text.AppendFormat("symbol {0}: {1} rows, {2} columns, level {3}, {4} modules, {5} bytes a row, " +
+                          "{6} data, {7} pad, changed {8}, flags {9}, input {10}+{11}\ncodewords:",
+                          index, s.Rows, s.Columns, s.Level, s.ModuleColumns, s.RowBytes,
+                          s.DataCodewords, s.PadCodewords, s.Changed, s.Flags, s.InputOffset, s.InputLength);
+        foreach (int codeword in s.Codewords) text.Append(' ').Append(codeword);
+        for (int row = 0; row < s.Rows; ++row)
+        {
+            text.Append("\nrow:");
+            for (int column = 0; column < s.ModuleColumns; ++column) text.Append(s.Module(row, column) ? '1' : '0');
+        }
+        text.Append('\n');
+        Pdf417Raster raster = s.ToRaster(new Pdf417Picture { Rotation = 90, Rgb = true, Dark = 0x102030 });
+        text.AppendFormat("raster ok {0}x{1}x{2}\n", raster.Width, raster.Height, raster.Channels);
+        Write(output, text.ToString());
+        output.Write(raster.Pixels, 0, raster.Pixels.Length);
+        string svg = s.ToSvg(new Pdf417Picture { WidthMm = 40.5, HeightMm = 20.25 });
+        byte[] svgBytes = Encoding.UTF8.GetBytes(svg);
+        Write(output, string.Format("\nsvg ok {0}\n", svgBytes.Length));
+        output.Write(svgBytes, 0, svgBytes.Length);
+        Write(output, "\n");
+    }
+
+    static void Write(Stream output, string text)
+    {
+        byte[] bytes = Encoding.UTF8.GetBytes(text);
+        output.Write(bytes, 0, bytes.Length);
+    }
+
+    static Pdf417Options ParseOptions(string list)
+    {
+        var o = new Pdf417Options();
+        if (list == "-") return o;
+        foreach (string item in list.Split(','))
+        {
+            string[] pair = item.Split(new[] { '=' }, 2);
+            string value = pair.Length == 2 ? pair[1] : null;
+            switch (pair[0])
+            {
+                case "columns": o.Columns = int.Parse(value); break;
+                case "rows": o.Rows = int.Parse(value); break;
+                case "level": o.Level = int.Parse(value); break;
+                case "eci": o.Eci = int.Parse(value); break;
+                case "macro_id": o.MacroId = value; break;
+                case "macro_name": o.MacroName = value; break;
+                case "compact": o.Compact = true; break;
+                case "exact_shape": o.ExactShape = true; break;
+                case "invert": o.Invert = true; break;
+                case "reader_init": o.ReaderInit = true; break;
+                case "utf8": o.Utf8 = true; break;
+                case "macro": o.Macro = true; break;
+                case "optimal": o.Optimal = true; break;
+                default: throw new ArgumentException("unknown option " + item);
+            }
+        }
+        return o;
+    }
+
+    static byte[] Unescape(string text)
+    {
+        var bytes = new List<byte>();
+        for (int i = 0; i < text.Length; ++i)
+        {
+            if (text[i] == '\\' && text[i + 1] == 'x')
+            {
+                bytes.Add(Convert.ToByte(text.Substring(i + 2, 2), 16));
+                i += 3;
+            }
+            else if (text[i] == '\\' && text[i + 1] == '\\')
+            {
+                bytes.Add((byte)'\\');
+                ++i;
+            }
+            else
+            {
+                bytes.AddRange(Encoding.UTF8.GetBytes(text[i].ToString()));
+            }
+        }
+        return bytes.ToArray();
+    }
+
+    // ---- layout -----------------------------------------------------------
+
+    static readonly Type[] Records = {
+        typeof(PcdNative.Options), typeof(PcdNative.Symbol), typeof(PcdNative.Result),
+        typeof(PcdNative.RasterOptions), typeof(PcdNative.Raster),
+        typeof(PcdNative.SvgOptions), typeof(PcdNative.Svg)
+    };
+
+    // Options -> pcd_options, ExactShape -> exact_shape
+    static string CName(string name)
+    {
+        var text = new StringBuilder();
+        foreach (char c in name)
+        {
+            if (char.IsUpper(c) && text.Length > 0) text.Append('_');
+            text.Append(char.ToLowerInvariant(c));
+        }
+        return text.ToString();
+    }
+
+    // Size and alignment of a field under the C rules of both Windows ABIs
+    // and of x86_64 Linux for these types (double 8-aligned on i686 Windows).
+    static int FieldSize(Type type, int pointer)
+    {
+        if (type == typeof(int) || type == typeof(uint) || type == typeof(float)) return 4;
+        if (type == typeof(double)) return 8;
+        if (type == typeof(IntPtr) || type == typeof(UIntPtr)) return pointer;
+        throw new ArgumentException("no C layout rule for " + type);
+    }
+
+    static int Layout(int pointer, string outputFile)
+    {
+        var text = new StringBuilder();
+        text.AppendFormat("pointer {0}\n", pointer == 0 ? IntPtr.Size : pointer);
+        foreach (Type record in Records)
+        {
+            string cname = "pcd_" + CName(record.Name);
+            int offset = 0, alignment = 1;
+            foreach (FieldInfo field in record.GetFields(BindingFlags.Public | BindingFlags.Instance))
+            {
+                int size = FieldSize(field.FieldType, pointer == 0 ? IntPtr.Size : pointer);
+                offset = (offset + size - 1) / size * size;
+                alignment = Math.Max(alignment, size);
+                int shown = pointer == 0 ? Marshal.OffsetOf(record, field.Name).ToInt32() : offset;
+                int shownSize = pointer == 0 ? Marshal.SizeOf(field.FieldType) : size;
+                text.AppendFormat("{0}.{1} {2} {3}\n", cname, CName(field.Name), shown, shownSize);
+                offset += size;
+            }
+            int total = (offset + alignment - 1) / alignment * alignment;
+            text.AppendFormat("{0} {1}\n", cname, pointer == 0 ? Marshal.SizeOf(record) : total);
+        }
+        File.WriteAllText(outputFile, text.ToString());
+        return 0;
+    }
+
+    // ---- the four exports and the wrapper's errors ------------------------
+
+    [StructLayout(LayoutKind.Sequential)]
+    struct PcdBitmapInfo
+    {
+        public int Width, Height, BitsPerPixel, BytesPerRow, BottomUp;
+        public IntPtr Pixels;
+    }
+
+    // The Linux library's stand-ins for GDI (pellicorde.h); on Windows the
+    // returned handle is an HBITMAP for GDI or Image.FromHbitmap.
+    [DllImport(PellicordeDll.Library)] static extern int PcdGetBitmapInfo(IntPtr bitmap, out PcdBitmapInfo info);
+    [DllImport(PellicordeDll.Library)] static extern int PcdGetPixel(IntPtr bitmap, int x, int y);
+    [DllImport(PellicordeDll.Library)] static extern int PcdFreeBitmap(IntPtr bitmap);
+
+    static int passed, failed;
+
+    static void Check(bool ok, string what)
+    {
+        if (ok) { ++passed; return; }
+        ++failed;
+        Console.WriteLine("FAILED: " + what);
+    }
+
+    static int Exports()
+    {
+        int length;
+        byte[] text = PellicordeDll.ZeroTerminated("PDF417", out length);
+        IntPtr bitmap = PellicordeDll.MakePDF417(text, length, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        Check(bitmap != IntPtr.Zero, "MakePDF417(\"PDF417\") returns a bitmap");
+        PcdBitmapInfo info;
+        Check(PcdGetBitmapInfo(bitmap, out info) == 1, "PcdGetBitmapInfo reads it");
+        Check(info.Width == 172 && info.Height == 78 && info.BitsPerPixel == 16,
+              string.Format("MakePDF417(\"PDF417\") is 172 x 78 x 16, not {0} x {1} x {2}",
+                            info.Width, info.Height, info.BitsPerPixel));
+        // Every pixel is its module of the C interface's symbol, 2 x 6 pixels a module.
+        using (Pdf417 code = Pdf417.Encode("PDF417"))
+        {
+            Pdf417Symbol s = code.Symbols[0];
+            int wrong = 0;
+            for (int y = 0; y < info.Height; ++y)
+                for (int x = 0; x < info.Width; ++x)
+                    if ((PcdGetPixel(bitmap, x, y) == 0x0000) != s.Module(y / 6, x / 2)) ++wrong;
+            Check(s.ModuleColumns * 2 == info.Width && s.Rows * 6 == info.Height && wrong == 0,
+                  string.Format("MakePDF417's pixels are pcd_encode's modules ({0} differ)", wrong));
+        }
+        PcdFreeBitmap(bitmap);
+
+        IntPtr rejected = PellicordeDll.MakePDF417(new byte[5421], 5421, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        Check(rejected == IntPtr.Zero, "MakePDF417 of 5421 bytes returns null");
+        IntPtr ex = PellicordeDll.MakePDF417Ex("", text, length, 0, 0, 0, 0, 0, 0, 0, 600, 600, 0, 0);
+        Check(PcdGetBitmapInfo(ex, out info) == 1 && info.Width == 172 * 5 / 2 && info.Height == 78 * 16 / 6,
+              "MakePDF417Ex at 600 dpi has modules of 5 x 16 pixels");
+        PcdFreeBitmap(ex);
+
+        var lines = new List<string>();
+        using (Pdf417 code = Pdf417.Encode("PDF417", new Pdf417Options { Trace = lines.Add }))
+            Check(lines.Count == 1 && lines[0] == "TPDF417\n", "the trace callback gets the line TPDF417: " + string.Join("|", lines));
+        try
+        {
+            Pdf417.Encode("x", new Pdf417Options { Eci = 1000000 }).Dispose();
+            Check(false, "an ECI of 1000000 throws");
+        }
+        catch (Pdf417Exception e)
+        {
+            Check(e.Status == 2 && e.StatusName == "option" && e.Message.Contains("1000000"),
+                  "an ECI of 1000000 throws an option error naming the value: " + e.Message);
+        }
+        Pdf417 disposed = Pdf417.Encode("PDF417");
+        disposed.Dispose();
+        try
+        {
+            disposed.Symbols[0].ToSvg();
+            Check(false, "rendering a disposed encoding throws");
+        }
+        catch (ObjectDisposedException)
+        {
+            Check(true, "rendering a disposed encoding throws");
+        }
+        Console.WriteLine("csharp_test: {0} passed, {1} failed", passed, failed);
+        return failed == 0 ? 0 : 1;
+    }
+}
