@@ -44,8 +44,12 @@ class BuildWithLibrary(build_ext):
         archives = sorted(build.glob("**/libpellicorde.a"))
         if len(archives) != 1:
             raise RuntimeError(f"expected one libpellicorde.a under {build}, found {archives}")
+        headers = [str(path) for path in (ROOT / "include").glob("**/*.h")] + \
+            [str(path) for path in (HERE / "src").glob("*.h")]
         for extension in self.extensions:
             extension.extra_objects.append(str(archives[0]))
+            # setuptools looks at nothing but the sources to decide on a rebuild.
+            extension.depends += [str(archives[0])] + headers
         super().run()
 
 

@@ -138,6 +138,7 @@ def encode(
     eci: Optional[int] = None,
     utf8: bool = False,
     reader_init: bool = False,
+    verify: bool = False,
 ) -> Symbol: ...
 def encode_macro(
     data: Data,
@@ -154,4 +155,5 @@ def encode_macro(
     eci: Optional[int] = None,
     utf8: bool = False,
     reader_init: bool = False,
+    verify: bool = False,
 ) -> List[Symbol]: ...

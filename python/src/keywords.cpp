@@ -154,6 +154,7 @@ const EncodeKeyword kEncodeKeywords[] = {
     {"eci", SetEci, false},
     {"utf8", SetFlag<&pcd_options::utf8>, false},
     {"reader_init", SetFlag<&pcd_options::reader_init>, false},
+    {"verify", SetFlag<&pcd_options::verify>, false},
     {"macro_id", SetMacroId, true},
     {"macro_name", SetMacroName, true},
 };

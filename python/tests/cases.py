@@ -51,13 +51,14 @@ OPTIONS = {
     "eci-811799": {"eci": 811799},
     "utf8": {"utf8": True},
     "reader-init": {"reader_init": True},
+    "verify": {"verify": True},
     "rows-columns": {"columns": 4, "rows": 20},
     "exact-shape": {"columns": 6, "rows": 30, "exact_shape": True},
     "compact-optimal-level": {"compact": True, "optimal": True, "level": 3},
     "eci-reader-init-columns": {"eci": 810900, "reader_init": True, "columns": 8},
     "utf8-compact-optimal": {"utf8": True, "compact": True, "optimal": True},
     "everything": {"columns": 10, "level": 4, "compact": True, "optimal": True, "eci": 26,
-                   "utf8": True, "reader_init": True},
+                   "utf8": True, "reader_init": True, "verify": True},
 }
 
 # name -> (data, options of encode_macro)
@@ -68,6 +69,7 @@ MACROS = {
     "id-and-name": (WORKLOADS["W2"][0] * 30, {"macro_id": "004711", "macro_name": "file.txt"}),
     "utf8-pieces": ("Crème brûlée ".encode() * 300, {"utf8": True, "columns": 6}),
     "optimal-compact": (WORKLOADS["W4"][0] * 3, {"optimal": True, "compact": True, "level": 3}),
+    "verified": (WORKLOADS["W5"][0] * 3, {"verify": True, "macro_name": "random.bin"}),
     "one-symbol": (b"short", {}),
 }
 

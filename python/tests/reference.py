@@ -2,8 +2,10 @@
 reference every test compares the package with.
 
 PELLICORDE_LIBRARY names the library (tools/run-tests.sh sets it from its
-build); the records below are pcd.h's of version 0.1.0, whose sizes the
-library keeps accepting.
+build). The records below are pcd.h's up to the last field the tests set;
+the library's init functions fill its own records, which may have grown, so
+each is made in a buffer with room to spare and keeps the size the init
+function set.
 """
 
 import ctypes
@@ -31,6 +33,7 @@ class Options(ctypes.Structure):
         ("optimal", ctypes.c_int),
         ("trace", ctypes.c_void_p),
         ("trace_context", ctypes.c_void_p),
+        ("verify", ctypes.c_int),
     ]
 
 
@@ -150,9 +153,20 @@ def version() -> str:
     return LIB.pcd_version().decode()
 
 
+RECORD_ROOM = 4096  # bytes, beyond any options record the library may grow
+
+
+def _record(kind, init):
+    """A record of `kind` filled by the library's init function, in a buffer
+    larger than the library's own record, returned with the buffer."""
+    buffer = ctypes.create_string_buffer(RECORD_ROOM)
+    record = kind.from_buffer(buffer)
+    init(ctypes.byref(record))
+    return record, buffer
+
+
 def _picture(record, raster_fields) -> Picture:
-    options = RasterOptions()
-    LIB.pcd_raster_options_init(ctypes.byref(options))
+    options, _room = _record(RasterOptions, LIB.pcd_raster_options_init)
     for name, value in raster_fields.items():
         setattr(options, name, value)
     raster = LIB.pcd_render_raster(ctypes.byref(record), ctypes.byref(options))
@@ -168,9 +182,11 @@ def _picture(record, raster_fields) -> Picture:
 def encode(data: bytes, raster=None, **fields) -> Outcome:
     """pcd_encode with the named pcd_options fields set; with raster (a dict of
     pcd_raster_options fields), each symbol's pcd_render_raster too."""
-    options = Options()
-    LIB.pcd_options_init(ctypes.byref(options))
+    options, _room = _record(Options, LIB.pcd_options_init)
+    known = {name for name, _type in Options._fields_}
     for name, value in fields.items():
+        if name not in known:
+            raise AttributeError(f"pcd_options has no field {name} here")
         setattr(options, name, value.encode() if isinstance(value, str) else value)
     result = LIB.pcd_encode(data, len(data), ctypes.byref(options))
     try:
