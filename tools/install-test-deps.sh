@@ -16,7 +16,7 @@ apt-get install -y --no-install-recommends \
     build-essential cmake pkg-config ca-certificates \
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
     libzxing-dev libzint-dev \
-    clang-14 libclang-rt-14-dev llvm-14 valgrind time \
+    clang-14 libclang-rt-14-dev llvm-14 valgrind time strace util-linux \
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 zip \
     python3-dev python3-venv python3-setuptools python3-wheel python3-build pybind11-dev \
     python3-pytest python3-numpy python3-zxing-cpp python3-pil \

@@ -354,6 +354,29 @@ PCD_API pcd_raster* PCD_CALL pcd_render_raster(const pcd_symbol* symbol, const p
 /* Releases a raster. Null is ignored. */
 PCD_API void PCD_CALL pcd_raster_free(pcd_raster* raster);
 
+/* One row of a raster being written (see pcd_write_raster). */
+typedef struct pcd_raster_row {
+    int width;                   /* of the whole picture, as pcd_raster's */
+    int height;
+    int channels;                /* 1 grey, 3 RGB */
+    int y;                       /* this row, 0 = top */
+    const unsigned char* pixels; /* width x channels bytes; valid only during the call */
+} pcd_raster_row;
+
+/* Receives the next row; returns 0 to go on, anything else to stop the
+ * writer, which then returns PCD_ERR_WRITE at once. `context` is
+ * pcd_write_raster's. */
+typedef int (*pcd_row_fn)(void* context, const pcd_raster_row* row);
+
+/* The pixels pcd_render_raster draws for the same options, handed to row()
+ * one row at a time from the top, all before it returns and on the calling
+ * thread, in the memory of one row whatever the picture's height (for
+ * writers that stream, such as a PNG encoder). Returns PCD_OK,
+ * PCD_ERR_WRITE (row() stopped it), or the errors of pcd_render_raster,
+ * all before the first row (PCD_ERR_ARGUMENT also for a null row). */
+PCD_API pcd_status pcd_write_raster(const pcd_symbol* symbol, const pcd_raster_options* options,
+                                    pcd_row_fn row, void* context);
+
 typedef struct pcd_svg_options {
     size_t size;       /* sizeof(pcd_svg_options), by pcd_svg_options_init */
     int module_width;  /* user units, >= 1, default 2 */
