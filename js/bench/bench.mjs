@@ -16,8 +16,8 @@ const require = createRequire(import.meta.url);
 const bwipjs = require('bwip-js');
 const bwipVersion = JSON.parse(readFileSync(join(jsDir, 'node_modules', 'bwip-js', 'package.json'), 'utf8')).version;
 const short = process.argv.includes('--short');
-const samples = short ? 5 : 21;
-const sampleMs = short ? 20 : 100;
+const samples = short ? 9 : 21;
+const sampleMs = short ? 30 : 100;
 
 // Median over samples of the mean time of a batch of calls lasting about
 // sampleMs, in milliseconds per call, after a warm-up that lets the
