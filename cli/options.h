@@ -6,6 +6,7 @@
 #define PELLICORDE_CLI_OPTIONS_H
 
 #include <string>
+#include <vector>
 
 enum class OutputFormat { Unset, Png, Svg, Matrix, Codewords, Bmp };
 
@@ -80,6 +81,10 @@ struct Options {
     int yDpi = 0;
     bool haveCalibration = false;
     std::string calibrationPath;  // "" = no file
+
+    // Said before the run (without "pellicorde: warning: "): a combination
+    // that works but is likely a slip.
+    std::vector<std::string> warnings;
 };
 
 constexpr int kMaxModulePixels = 1000;

@@ -2,6 +2,7 @@
 // and the result as one block. No exception leaves this file.
 #include <pellicorde/pcd.h>
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -168,7 +169,12 @@ int pcd_module(const pcd_symbol* symbol, int row, int column) {
 }
 
 const char* pcd_status_name(pcd_status status) {
-    switch (status) {
+    // A C caller may pass any int: read it as one, since a C++ enum holding
+    // a value outside its range is undefined.
+    static_assert(sizeof(pcd_status) == sizeof(int), "pcd_status is an int");
+    int value;
+    std::memcpy(&value, &status, sizeof value);
+    switch (value) {
         case PCD_OK: return "ok";
         case PCD_ERR_ARGUMENT: return "argument";
         case PCD_ERR_OPTION: return "option";

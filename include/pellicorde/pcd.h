@@ -258,8 +258,10 @@ typedef struct pcd_result {
     pcd_status status;
     /* One line without a newline, naming the value and the limit, e.g.
      * "input of 1200 bytes needs 1021 data codewords; a symbol holds 926".
-     * Caller text it quotes (a macro_id, say) shows its bytes below 0x20
-     * and 0x7F as \xHH, so the message holds no control byte. "" on
+     * Caller text it quotes (a macro_id, say) shows as \xHH its bytes below
+     * 0x20 and 0x7F, its bytes above 0x7F that are no part of valid UTF-8,
+     * and the two bytes of each character U+0080..U+009F (C1 controls), so
+     * the message holds no control byte while UTF-8 text stays readable. "" on
      * success. Never null. */
     const char* message;
     /* PCD_OK: 1 symbol, or under macro the sequence in order; else 0 and
