@@ -75,6 +75,11 @@ bool ApplyOptimal(const Given&, Options* options, std::string*) {
     return true;
 }
 
+bool ApplyVerify(const Given&, Options* options, std::string*) {
+    options->verify = true;
+    return true;
+}
+
 bool ApplyInvert(const Given&, Options* options, std::string*) {
     options->invert = true;
     return true;
@@ -244,6 +249,7 @@ constexpr OptionRow kOptions[] = {
     {"rows", 'r', true, ApplyRows},
     {"level", 'l', true, ApplyLevel},
     {"optimal", 0, false, ApplyOptimal},
+    {"verify", 0, false, ApplyVerify},
     {"module", 'm', true, ApplyModule},
     {"quiet", 'q', true, ApplyQuiet},
     {"invert", 0, false, ApplyInvert},

@@ -44,6 +44,7 @@ struct Options {
     int rows = 0;     // 3..90, 0 = not given
     int level = -1;   // 0..8, -1 = automatic
     bool optimal = false;  // --optimal: the fewest data codewords
+    bool verify = false;   // --verify: each symbol decoded and compared before it is written
 
     bool haveModule = false;
     int moduleWidth = 2;   // pixels, 1..kMaxModulePixels

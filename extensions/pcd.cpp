@@ -9,6 +9,7 @@
 #include "block.h"
 #include "pipeline.h"
 #include "request.h"
+#include "verify.h"
 
 namespace {
 
@@ -107,6 +108,11 @@ pcd_result* EncodeOne(const pcd::Request& request) {
     auto* cw = reinterpret_cast<std::int32_t*>(block + codewords);
     unsigned char* bits = block + matrix;
     pcd::BuildSymbol(request, symbol, data, count, nullptr, 0, cw, bits);
+    if (request.options.verify &&
+        !pcd::VerifySymbol(request, {&symbol, cw, bits, 0, request.length}, 0, 1, &failure)) {
+        std::free(block);
+        return FailureResult(failure);
+    }
     auto* result = new (block + head) pcd_result;
     result->status = PCD_OK;
     char* message = reinterpret_cast<char*>(bits + symbol.MatrixBytes());

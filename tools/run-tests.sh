@@ -1,11 +1,11 @@
 #!/bin/sh
-# Builds everything and runs every test: the Linux suite, the Windows DLLs'
-# suites under Wine, a short benchmark report, the sanitizer builds, the
-# fuzz targets and the npm package. Needs what tools/install-test-deps.sh
-# installs.
+# Builds everything and runs every test: the Linux suite, the fault hooks'
+# build (verify against a faulty encoder), the Windows DLLs' suites under
+# Wine, a short benchmark report, the sanitizer builds, the fuzz targets and
+# the npm package. Needs what tools/install-test-deps.sh installs.
 #   PELLICORDE_FUZZ_SECONDS  time per fuzz target (default 60)
 #   PELLICORDE_SKIP          space-separated stages to skip:
-#                            linux windows bench sanitizers fuzz js
+#                            linux faults windows bench sanitizers fuzz js
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -21,6 +21,9 @@ if stage linux; then
         -DPELLICORDE_BENCH=ON
     cmake --build build/ci-linux -j "$jobs"
     ctest --test-dir build/ci-linux --output-on-failure -j "$jobs"
+fi
+if stage faults; then
+    tools/ci-faults.sh
 fi
 if stage windows; then
     tools/run-windows-tests.sh

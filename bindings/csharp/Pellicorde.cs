@@ -106,6 +106,7 @@ namespace Pellicorde
             public int Optimal;
             public IntPtr Trace;     // a TraceCallback (GetFunctionPointerForDelegate) or zero
             public IntPtr TraceContext;
+            public int Verify;
         }
 
         [StructLayout(LayoutKind.Sequential)]
@@ -354,6 +355,7 @@ namespace Pellicorde
         public string MacroId;                 // digits, or null
         public string MacroName;               // or null
         public bool Optimal;
+        public bool Verify;                    // decode each symbol and compare before returning it
         /// <summary>Receives each segment trace line (bytes as Latin-1
         /// characters, with its '\n'); null: no trace.</summary>
         public Action<string> Trace;
@@ -578,6 +580,7 @@ namespace Pellicorde
             native.Utf8 = o.Utf8 ? 1 : 0;
             native.Macro = o.Macro ? 1 : 0;
             native.Optimal = o.Optimal ? 1 : 0;
+            native.Verify = o.Verify ? 1 : 0;
             PcdNative.TraceCallback trace = null;
             if (o.Trace != null)
             {

@@ -115,6 +115,7 @@ type
     optimal: LongInt;
     trace: TPcdTraceFn;
     trace_context: Pointer;
+    verify: LongInt;
   end;
 
   PPcdSymbol = ^TPcdSymbol;

@@ -31,6 +31,7 @@ int main(void) {
     FIELD(pcd_options, optimal);
     FIELD(pcd_options, trace);
     FIELD(pcd_options, trace_context);
+    FIELD(pcd_options, verify);
     RECORD(pcd_options);
     FIELD(pcd_symbol, rows);
     FIELD(pcd_symbol, columns);

@@ -249,6 +249,7 @@ begin
     Field('pcd_options.optimal', @o, @o.optimal, SizeOf(o.optimal));
     Field('pcd_options.trace', @o, @@o.trace, SizeOf(o.trace));
     Field('pcd_options.trace_context', @o, @o.trace_context, SizeOf(o.trace_context));
+    Field('pcd_options.verify', @o, @o.verify, SizeOf(o.verify));
     Put(AnsiString(Format('pcd_options %d'#10, [SizeOf(o)])));
     Field('pcd_symbol.rows', @s, @s.rows, SizeOf(s.rows));
     Field('pcd_symbol.columns', @s, @s.columns, SizeOf(s.columns));
