@@ -101,7 +101,6 @@ TEST_F(ResourceLimits, ABatchUnderALimitEndsAsASerialRunDoes) {
 
 // A single symbol that hits a limit says so and exits 3; nothing is left.
 TEST_F(ResourceLimits, ASymbolThatHitsALimitIsAnErrorOfItsOwn) {
-    const std::string digits(800, '7');
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -109,8 +108,11 @@ TEST_F(ResourceLimits, ASymbolThatHitsALimitIsAnErrorOfItsOwn) {
         unsigned long long value;
         const char* message;
     } cases[] = {
-        {"a large colour PNG in 64 MB", {"--fg", "102030", "-m", "40x120", "-c", "30", digits},
-         RLIMIT_AS, 64ull << 20, "out of memory"},
+        // A PNG is made a row at a time: what runs out is the row, 579000
+        // colour pixels, with libpng's buffers for it (12 MB in all; the
+        // default symbol runs in 8 MB of address space).
+        {"a colour PNG row too wide for 10 MB", {"--fg", "102030", "-m", "1000x1", "-c", "30", "PDF417"},
+         RLIMIT_AS, 10ull << 20, "out of memory"},
         {"a file-size limit", {"-m", "10x30", "PDF417"}, RLIMIT_FSIZE, 100, "File too large"},
     };
     for (const auto& c : cases) {
