@@ -67,6 +67,15 @@ else
     echo "Fewest-codeword benchmark skipped: zint 2.16 not built (no PELLICORDE_ZINT216_TARBALL)"
 fi
 
+# verify against encoding alone (pcd_encode with and without options.verify).
+verify=$build/bench/verify/pellicorde_bench_verify
+echo
+if [ ! -x "$verify" ]; then
+    cmake --build "$build" -j2 --target pellicorde_bench_verify >&2
+fi
+"$verify" $short
+
+
 # Our pictures against zint 2.16's (built with the fewest-codeword one).
 pictures=$build/bench/zint216/pellicorde_bench_zint216
 echo
