@@ -28,6 +28,8 @@ export interface EncodeOptions {
   utf8?: boolean;
   /** The fewest data codewords the compactions allow. */
   optimal?: boolean;
+  /** Decode every symbol from its matrix and compare it with its input (PCD_ERR_VERIFY otherwise). */
+  verify?: boolean;
 }
 
 /** Options of a Macro PDF417 sequence. */
