@@ -220,7 +220,8 @@ typedef struct pcd_options {
      * segment index and count, the file ID and name; and no correction may
      * be needed. Any difference is PCD_ERR_VERIFY, whose message names the
      * symbol and the first differing byte or field; no symbol is returned.
-     * Costs about one more encoding's time. Default 0. */
+     * Costs one to three more encodings' time (bench/report.sh measures
+     * it). Default 0. */
     int verify;
 } pcd_options;
 
@@ -366,7 +367,7 @@ typedef struct pcd_raster_row {
 /* Receives the next row; returns 0 to go on, anything else to stop the
  * writer, which then returns PCD_ERR_WRITE at once. `context` is
  * pcd_write_raster's. */
-typedef int (*pcd_row_fn)(void* context, const pcd_raster_row* row);
+typedef int (PCD_CALL* pcd_row_fn)(void* context, const pcd_raster_row* row);
 
 /* The pixels pcd_render_raster draws for the same options, handed to row()
  * one row at a time from the top, all before it returns and on the calling
@@ -374,8 +375,9 @@ typedef int (*pcd_row_fn)(void* context, const pcd_raster_row* row);
  * writers that stream, such as a PNG encoder). Returns PCD_OK,
  * PCD_ERR_WRITE (row() stopped it), or the errors of pcd_render_raster,
  * all before the first row (PCD_ERR_ARGUMENT also for a null row). */
-PCD_API pcd_status pcd_write_raster(const pcd_symbol* symbol, const pcd_raster_options* options,
-                                    pcd_row_fn row, void* context);
+PCD_API pcd_status PCD_CALL pcd_write_raster(const pcd_symbol* symbol,
+                                             const pcd_raster_options* options,
+                                             pcd_row_fn row, void* context);
 
 typedef struct pcd_svg_options {
     size_t size;       /* sizeof(pcd_svg_options), by pcd_svg_options_init */
@@ -421,9 +423,8 @@ PCD_API void PCD_CALL pcd_svg_free(pcd_svg* svg);
  * zlib): the pixels of pcd_render_raster for the same raster options, as
  * 1-bit greyscale when the two colours are black and white (0x000000 and
  * 0xFFFFFF, either way round), else as 8-bit RGB; raster.rgb is ignored.
- * The image data is one zlib stream: deflate blocks with Huffman codes
- * fitted to each, and matches where a row repeats the row above and where
- * pixels repeat. */
+ * The image data is one zlib stream of deflate blocks, with matches found
+ * in the last 32 KiB and Huffman codes fitted to each block. */
 
 /* Receives the next `length` bytes of the file (valid only during the
  * call); returns 0 to go on, anything else to stop the writer, which then
@@ -446,9 +447,6 @@ typedef struct pcd_png_options {
     double dpi_y;
 } pcd_png_options;
 
-/* The size of the 0.1.0 record: the fields up to trace_context. */
-#define PCD_OPTIONS_SIZE_0_1_0 (offsetof(pcd_options, trace_context) + sizeof(void*))
-
 /* Sets *options to the defaults: size, raster by pcd_raster_options_init,
  * no resolution. A null options is ignored. */
 PCD_API void PCD_CALL pcd_png_options_init(pcd_png_options* options);
@@ -457,8 +455,8 @@ PCD_API void PCD_CALL pcd_png_options_init(pcd_png_options* options);
  * the signature to the IEND chunk, one call per chunk (image data in
  * chunks of at most 32 KiB), all before it returns and on the calling
  * thread; the callback may call any pcd_* function. Memory stays three
- * rows of the picture and about 130 KiB of buffers, whatever its size: no
- * whole picture is held.
+ * rows of the picture and at most about 360 KiB of buffers, whatever its
+ * size: no whole picture is held.
  * options NULL means the defaults. Returns PCD_OK, PCD_ERR_WRITE (the
  * callback stopped it; what it got is an incomplete file), or the errors of
  * pcd_render_raster, all before anything is written (every buffer is

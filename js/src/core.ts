@@ -28,7 +28,7 @@ export interface EncodeOptions {
   utf8?: boolean;
   /** The fewest data codewords the compactions allow. */
   optimal?: boolean;
-  /** Decode every symbol from its matrix and compare it with its input (PCD_ERR_VERIFY otherwise). */
+  /** Decode every symbol and compare it with the input before returning it (PCD_ERR_VERIFY on a difference). */
   verify?: boolean;
 }
 
