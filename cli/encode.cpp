@@ -29,6 +29,7 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
     wishes.macro_id = options.haveMacroId ? options.macroId.c_str() : nullptr;
     wishes.macro_name = options.haveMacroName ? options.macroName.c_str() : nullptr;
     wishes.optimal = options.optimal ? 1 : 0;
+    wishes.verify = options.verify ? 1 : 0;
     wishes.trace = OnTrace;
     wishes.trace_context = this;
     pcd_result_free(result_);
@@ -53,6 +54,9 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
         case PCD_ERR_UTF8:
         case PCD_ERR_OPTION:
             *status = kExitUsage;
+            *error = result_->message;
+            return false;
+        case PCD_ERR_VERIFY:  // kExitFailed: the encoder, not the input, is at fault
             *error = result_->message;
             return false;
         case PCD_ERR_MEMORY:

@@ -1,5 +1,7 @@
 #include "escapes.h"
 
+#include "shown/shown_bytes.h"
+
 namespace {
 
 int DigitValue(char c, int base) {
@@ -100,19 +102,4 @@ bool DecodeEscapes(const std::string& text, std::string* bytes, std::string* err
     return true;
 }
 
-std::string ShowControlBytes(const std::string& text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            shown.push_back(c);
-            continue;
-        }
-        static const char kHex[] = "0123456789abcdef";
-        shown += "\\x";
-        shown.push_back(kHex[byte >> 4]);
-        shown.push_back(kHex[byte & 15]);
-    }
-    return shown;
-}
+std::string ShowControlBytes(const std::string& text) { return pcdtext::ShowBytes(text); }

@@ -12,12 +12,12 @@
 // sequence and its 1-based byte position in text.
 bool DecodeEscapes(const std::string& text, std::string* bytes, std::string* error);
 
-// A message for the terminal: every byte below 0x20 and 0x7F becomes \xHH
-// (lower-case hex), so that no quoted argument, path or line can move the
-// cursor, start an escape sequence or break the message's line. Everything
-// else, backslashes and bytes of 0x80 and above included, stays as it is:
-// messages quoting printable text are unchanged, UTF-8 names stay readable.
-// Applying it twice changes nothing more.
+// A message for the terminal: bytes 0x00 to 0x1F and 0x7F, bytes of 0x80
+// and above that are no part of valid UTF-8, and the characters U+0080 to
+// U+009F become \xHH (lower-case hex), so that no quoted argument, path or
+// line can move the cursor, start an escape sequence or break the message's
+// line; UTF-8 names stay readable. The rule of the C interface's messages
+// (extensions/shown/shown_bytes.h). Applying it twice changes nothing more.
 std::string ShowControlBytes(const std::string& text);
 
 #endif

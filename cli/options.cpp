@@ -75,6 +75,11 @@ bool ApplyOptimal(const Given&, Options* options, std::string*) {
     return true;
 }
 
+bool ApplyVerify(const Given&, Options* options, std::string*) {
+    options->verify = true;
+    return true;
+}
+
 bool ApplyInvert(const Given&, Options* options, std::string*) {
     options->invert = true;
     return true;
@@ -244,6 +249,7 @@ constexpr OptionRow kOptions[] = {
     {"rows", 'r', true, ApplyRows},
     {"level", 'l', true, ApplyLevel},
     {"optimal", 0, false, ApplyOptimal},
+    {"verify", 0, false, ApplyVerify},
     {"module", 'm', true, ApplyModule},
     {"quiet", 'q', true, ApplyQuiet},
     {"invert", 0, false, ApplyInvert},
@@ -346,6 +352,19 @@ bool RuleFormat(Options* options, std::string* error) {
                      "': no known extension (.png, .svg, .txt, .bmp); give --format";
         return false;
     }
+    return true;
+}
+
+// An image extension that names another format than --format is a warning:
+// the file would be misread by its name.
+bool RuleExtension(Options* options, std::string*) {
+    OutputFormat named;
+    if (ToStdout(*options) || !FormatFromExtension(options->outputPath, &named) ||
+        !IsImage(named) || named == options->format)
+        return true;
+    options->warnings.push_back("--output '" + options->outputPath + "' has the extension of " +
+                                FormatName(named) + ", but --format " +
+                                FormatName(options->format) + " is written into it");
     return true;
 }
 
@@ -462,7 +481,7 @@ bool RuleDecode(Options* options, std::string* error) {
 }
 
 constexpr Rule kRules[] = {
-    RuleInput, RuleFormat, RuleBatchOutput, RuleDrawing, RuleCalibration, RuleBmpLevel,
+    RuleInput, RuleFormat, RuleExtension, RuleBatchOutput, RuleDrawing, RuleCalibration, RuleBmpLevel,
     RuleVariants,
 };
 
@@ -543,7 +562,11 @@ ParseResult ParseArguments(int argc, const char* const* argv, Options* options,
             given.spelled = std::string("-") + arg[k];
             const OptionRow* row = FindShort(arg[k]);
             if (row == nullptr) {
+                // The whole word, and a hint when it could be a TEXT typed
+                // without "--" in front.
                 *error = "unknown option '" + given.spelled + "'";
+                if (arg.size() > 2) *error += " in '" + arg + "'";
+                if (!options->haveText) *error += " (put -- before a TEXT that starts with -)";
                 return ParseResult::UsageError;
             }
             if (row->takesValue) {
@@ -578,5 +601,6 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
     const ParseResult result = ParseArguments(argc, argv, options, error);
     // The messages quote arguments, which may hold any byte.
     if (result == ParseResult::UsageError) *error = ShowControlBytes(*error);
+    for (std::string& warning : options->warnings) warning = ShowControlBytes(warning);
     return result;
 }

@@ -6,6 +6,7 @@
 #define PELLICORDE_CLI_OPTIONS_H
 
 #include <string>
+#include <vector>
 
 enum class OutputFormat { Unset, Png, Svg, Matrix, Codewords, Bmp };
 
@@ -43,6 +44,7 @@ struct Options {
     int rows = 0;     // 3..90, 0 = not given
     int level = -1;   // 0..8, -1 = automatic
     bool optimal = false;  // --optimal: the fewest data codewords
+    bool verify = false;   // --verify: each symbol decoded and compared before it is written
 
     bool haveModule = false;
     int moduleWidth = 2;   // pixels, 1..kMaxModulePixels
@@ -80,6 +82,10 @@ struct Options {
     int yDpi = 0;
     bool haveCalibration = false;
     std::string calibrationPath;  // "" = no file
+
+    // Said before the run (without "pellicorde: warning: "): a combination
+    // that works but is likely a slip.
+    std::vector<std::string> warnings;
 };
 
 constexpr int kMaxModulePixels = 1000;

@@ -47,23 +47,48 @@ bool SlashRefused(const std::string& target, std::string* error) {
     return true;
 }
 
+// Makes the content through `produce` into fd, which is truncated at the
+// first piece when `truncate` is set. False with *error set.
+bool Produce(int fd, bool truncate, const ContentProducer& produce, const std::string& shown,
+             std::string* error) {
+    int failure = 0;
+    bool first = true;
+    const ContentWrite write = [&](const char* data, std::size_t size) {
+        if (first && truncate && ftruncate(fd, 0) != 0) {
+            failure = errno;
+            return false;
+        }
+        first = false;
+        if (WriteAll(fd, data, size)) return true;
+        failure = errno;
+        return false;
+    };
+    if (produce(write, error)) return true;
+    if (failure != 0) *error = Explain(shown, failure, nullptr);
+    return false;
+}
+
 // Writes a target that is not replaced (a FIFO, a device, a file in a
 // directory that takes no new file) through the descriptor Open found.
-bool WriteInPlace(const pcdfile::AtomicFile& file, int flags, const std::string& content,
+bool WriteInPlace(const pcdfile::AtomicFile& file, bool truncate, const ContentProducer& produce,
                   const std::string& shown, std::string* error) {
-    const int fd = file.OpenExisting(flags);
+    const int fd = file.OpenExisting(0);
     if (fd < 0) {
         *error = Explain(shown, errno, nullptr);
         return false;
     }
-    bool ok = WriteAll(fd, content.data(), content.size());
-    int failure = ok ? 0 : errno;
+    bool ok = Produce(fd, truncate, produce, shown, error);
     if (close(fd) != 0 && ok) {
         ok = false;
-        failure = errno;
+        *error = Explain(shown, errno, nullptr);
     }
-    if (!ok) *error = Explain(shown, failure, nullptr);
     return ok;
+}
+
+ContentProducer Whole(const std::string& content) {
+    return [&content](const ContentWrite& write, std::string*) {
+        return write(content.data(), content.size());
+    };
 }
 
 }  // namespace
@@ -91,6 +116,11 @@ bool WriteStdout(const std::string& content, std::string* error) {
 
 bool WriteOutputFile(const std::string& target, const std::string& content,
                      const OutputPolicy& policy, std::string* error) {
+    return WriteOutputFile(target, Whole(content), policy, error);
+}
+
+bool WriteOutputFile(const std::string& target, const ContentProducer& produce,
+                     const OutputPolicy& policy, std::string* error) {
     if (SlashRefused(target, error)) return false;
     pcdfile::AtomicFile file;
     pcdfile::AtomicFile::Opened opened;
@@ -102,17 +132,15 @@ bool WriteOutputFile(const std::string& target, const std::string& content,
     switch (opened) {
         case pcdfile::AtomicFile::Opened::kNotRegular:
             // A FIFO's reader or a device gets the bytes; the node stays.
-            return WriteInPlace(file, 0, content, target, error);
+            return WriteInPlace(file, false, produce, target, error);
         case pcdfile::AtomicFile::Opened::kNoTemporary:
-            // The content is complete in memory: one write after the truncation.
-            return WriteInPlace(file, O_TRUNC, content, target, error);
+            // Truncated only once the first bytes are ready.
+            return WriteInPlace(file, true, produce, target, error);
         case pcdfile::AtomicFile::Opened::kTemporary:
             break;
     }
-    if (!WriteAll(file.fd(), content.data(), content.size())) {
-        failure = errno;
+    if (!Produce(file.fd(), false, produce, target, error)) {
         file.Discard();
-        *error = Explain(target, failure, nullptr);
         return false;
     }
     failure = file.Commit(policy.cleaned, DurabilityOf(policy));

@@ -11,6 +11,8 @@
 #ifndef PELLICORDE_CLI_OUTPUT_H
 #define PELLICORDE_CLI_OUTPUT_H
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,21 @@ struct OutputPolicy {
 
 // Writes content as the whole of target. False with *error set.
 bool WriteOutputFile(const std::string& target, const std::string& content,
+                     const OutputPolicy& policy, std::string* error);
+
+// A file's bytes made while they are written, so that no whole file is
+// held: the producer hands each piece to `write`, which returns false (errno
+// set) when it could not be written, and returns false itself, with *error
+// set unless a write failed, when it stops.
+typedef std::function<bool(const char* data, std::size_t size)> ContentWrite;
+typedef std::function<bool(const ContentWrite& write, std::string* error)> ContentProducer;
+
+// WriteOutputFile with the content made as it is written. A target that is
+// replaced gets the new bytes only once all are there; one written in place
+// (see above) is truncated at the first piece, so a producer that fails
+// before writing anything leaves it as it was, one that fails later leaves
+// it incomplete.
+bool WriteOutputFile(const std::string& target, const ContentProducer& produce,
                      const OutputPolicy& policy, std::string* error);
 
 // Files that appear as a whole (a Macro PDF417 sequence): each is written

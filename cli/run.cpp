@@ -231,6 +231,15 @@ std::string BatchOutputName(const std::string& pattern, unsigned long long numbe
 }
 
 int Run(const Options& options) {
+    Report said;
+    for (const std::string& warning : options.warnings) said.Warning("", warning);
+    Emit(said);
     if (options.decode) return RunDecode(options);
+    // Image bytes would garble the terminal (and a PNG says nothing there).
+    const bool binary = options.format == OutputFormat::Png || options.format == OutputFormat::Bmp;
+    if (binary && Target(options).empty() && isatty(STDOUT_FILENO))
+        return Fail(kExitUsage, std::string("not writing a ") +
+                                    (options.format == OutputFormat::Png ? "PNG" : "BMP") +
+                                    " to a terminal; use -o FILE or a pipe");
     return options.batch ? RunBatch(options) : RunSingle(options);
 }

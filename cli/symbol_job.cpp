@@ -126,6 +126,21 @@ void MakeSymbolOrFail(const std::string& bytes, const Options& options, StyleOnc
             count > 1 ? where + "symbol " + std::to_string(i + 1) + ": " : where;
         for (const std::string& warning : Warnings(encoding.symbol(i), options))
             report->Warning(symbolWhere, warning);
+        if (options.format == OutputFormat::Png && !target.empty() && !asWhole) {
+            // Written as it is made: a picture may be far larger than its file.
+            const pcd_symbol& symbol = encoding.symbol(i);
+            const ContentProducer png = [&](const ContentWrite& write, std::string* failed) {
+                return WritePng(symbol, style, write, failed);
+            };
+            errno = 0;
+            if (!WriteOutputFile(target, png, policy, &error)) {
+                report->lackedResources = IsLackOfResources(errno) ||
+                                          error.find("out of memory") != std::string::npos;
+                report->Error(kExitFailed, symbolWhere, error);
+                return;
+            }
+            continue;
+        }
         std::string content;
         if (!BuildContent(encoding.symbol(i), options, style, &content, &error)) {
             report->Error(kExitFailed, symbolWhere, error);

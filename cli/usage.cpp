@@ -47,6 +47,8 @@ const char* UsageText() {
         "      --optimal         the fewest data codewords the compactions allow,\n"
         "                        instead of the fixed segmentation rules; the trace\n"
         "                        then has one line per run of one compaction\n"
+        "      --verify          decode each symbol before it is written and compare\n"
+        "                        it with the input; a difference is exit status 3\n"
         "\n"
         "Variants:\n"
         "      --compact         compact PDF417: no right row indicator, a one-module\n"
@@ -98,5 +100,5 @@ const char* UsageText() {
         "Exit status: 0 done; 1 the input cannot be encoded (too long, or too many\n"
         "codewords for a symbol; in batch mode, any line), or under --decode the\n"
         "matrix cannot be read; 2 usage error (also an empty input); 3 reading,\n"
-        "writing or making the image failed.\n";
+        "writing or making the image failed, or --verify found a difference.\n";
 }

@@ -1,6 +1,6 @@
-// One writer per output format. Each builds the whole file in memory, so
-// that nothing is written until the content is complete (and a read-only
-// directory can still get it in one write).
+// One writer per output format. Each builds the whole file in memory,
+// except the PNG, which can also be written as it is made (pictures can be
+// far larger than their files).
 #ifndef PELLICORDE_CLI_WRITERS_H
 #define PELLICORDE_CLI_WRITERS_H
 
@@ -10,6 +10,7 @@
 #include <pellicorde/pcd.h>
 
 #include "options.h"
+#include "output.h"
 
 // How png, svg and bmp draw the symbol.
 struct DrawStyle {
@@ -46,8 +47,14 @@ std::string CodewordsText(const pcd_symbol& symbol);
 std::string MatrixText(const pcd_symbol& symbol);
 
 // A PNG of the library's raster: 1-bit greyscale in black and white, 8-bit
-// RGB in other colours; pHYs with the calibrated resolution. False with
-// *error set when the picture is too large or cannot be made.
+// RGB in other colours; pHYs with the calibrated resolution. Made row by
+// row and handed to `write` as it is compressed, in the memory of a few
+// rows whatever the picture's size. False with *error set when the picture
+// is too large or cannot be made (before anything is written), or with
+// *error untouched when `write` failed.
+bool WritePng(const pcd_symbol& symbol, const DrawStyle& style, const ContentWrite& write,
+              std::string* error);
+// The same file as a whole, in memory.
 bool PngFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
              std::string* error);
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "shown/shown_bytes.h"
+
 namespace pcd {
 
 struct Failure {
@@ -15,25 +17,8 @@ struct Failure {
 };
 
 // Messages quote the caller's strings (macro_id and the like), which may
-// hold any byte, yet must stay one line a terminal shows as it is: every byte
-// below 0x20 and 0x7F becomes \xHH (lower-case hex); everything else,
-// backslashes and bytes of 0x80 and above included, stays as it is.
-inline std::string ShowControlBytes(const std::string& text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string shown;
-    shown.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            shown.push_back(c);
-        } else {
-            shown += "\\x";
-            shown.push_back(kHex[byte >> 4]);
-            shown.push_back(kHex[byte & 15]);
-        }
-    }
-    return shown;
-}
+// hold any byte, yet must stay one line a terminal shows as it is.
+inline std::string ShowControlBytes(const std::string& text) { return pcdtext::ShowBytes(text); }
 
 // Sets *failure and returns false, so that a stage can `return Fail(...)`.
 inline bool Fail(Failure* failure, pcd_status status, const std::string& message) {

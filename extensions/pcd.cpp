@@ -2,12 +2,14 @@
 // and the result as one block. No exception leaves this file.
 #include <pellicorde/pcd.h>
 
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include "block.h"
 #include "pipeline.h"
 #include "request.h"
+#include "verify.h"
 
 namespace {
 
@@ -106,6 +108,11 @@ pcd_result* EncodeOne(const pcd::Request& request) {
     auto* cw = reinterpret_cast<std::int32_t*>(block + codewords);
     unsigned char* bits = block + matrix;
     pcd::BuildSymbol(request, symbol, data, count, nullptr, 0, cw, bits);
+    if (request.options.verify &&
+        !pcd::VerifySymbol(request, {&symbol, cw, bits, 0, request.length}, 0, 1, &failure)) {
+        std::free(block);
+        return FailureResult(failure);
+    }
     auto* result = new (block + head) pcd_result;
     result->status = PCD_OK;
     char* message = reinterpret_cast<char*>(bits + symbol.MatrixBytes());
@@ -168,7 +175,12 @@ int pcd_module(const pcd_symbol* symbol, int row, int column) {
 }
 
 const char* pcd_status_name(pcd_status status) {
-    switch (status) {
+    // A C caller may pass any int: read it as one, since a C++ enum holding
+    // a value outside its range is undefined.
+    static_assert(sizeof(pcd_status) == sizeof(int), "pcd_status is an int");
+    int value;
+    std::memcpy(&value, &status, sizeof value);
+    switch (value) {
         case PCD_OK: return "ok";
         case PCD_ERR_ARGUMENT: return "argument";
         case PCD_ERR_OPTION: return "option";

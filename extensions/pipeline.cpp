@@ -1,4 +1,5 @@
 #include "pipeline.h"
+#include "verify.h"
 
 #include <algorithm>
 #include <cstring>
@@ -161,6 +162,11 @@ bool EncodeRequest(const Request& request, std::vector<BuiltSymbol>* symbols, Fa
     symbols->resize(plans.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (!FinishSymbol(request, plans[i], &(*symbols)[i], failure)) return false;
+        const BuiltSymbol& s = (*symbols)[i];
+        if (request.options.verify &&
+            !VerifySymbol(request, {&s.layout, s.codewords.data(), s.matrix.data(), s.inputOffset, s.inputLength},
+                          i, plans.size(), failure))
+            return false;
     }
     return true;
 }

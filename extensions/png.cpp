@@ -74,6 +74,7 @@ std::uint32_t PixelsPerMetre(double dpi) {
     return static_cast<std::uint32_t>(perMetre);
 }
 
+// options->size first: a record of another size is not read any further.
 bool CheckOptions(const pcd_png_options* options, pcd_write_fn write, Failure* failure) {
     if (options->size != sizeof(pcd_png_options))
         return pcd::Fail(failure, PCD_ERR_ARGUMENT,
@@ -116,8 +117,12 @@ pcd_status Write(const pcd_symbol* symbol, const pcd_png_options* given, pcd_wri
                  void* context, Failure* failure) {
     pcd_png_options options;
     pcd_png_options_init(&options);
-    if (given != nullptr) options = *given;
-    if (!CheckOptions(&options, write, failure)) return failure->status;
+    if (given != nullptr) {
+        if (!CheckOptions(given, write, failure)) return failure->status;
+        options = *given;
+    } else if (!CheckOptions(&options, write, failure)) {
+        return failure->status;
+    }
     const pcd_raster_options& o = options.raster;
     pcd::Picture picture;
     const pcd::PictureStyle style{o.module_width, o.module_height, o.quiet,

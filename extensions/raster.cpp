@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "block.h"
 #include "picture.h"
@@ -32,24 +33,52 @@ pcd_raster* FailureRaster(const Failure& failure) {
     return raster;
 }
 
+// The options (NULL: the defaults) and the picture they draw; false with
+// *failure set when either is refused.
+bool PictureOf(const pcd_symbol* symbol, const pcd_raster_options* options,
+               pcd_raster_options* o, Picture* picture, Failure* failure) {
+    pcd_raster_options_init(o);
+    if (options != nullptr) {
+        if (options->size != sizeof(pcd_raster_options))
+            return pcd::Fail(failure, PCD_ERR_ARGUMENT,
+                             "raster options.size is " + std::to_string(options->size) +
+                                 "; this library takes " + std::to_string(sizeof(pcd_raster_options)) +
+                                 " (set by pcd_raster_options_init)");
+        *o = *options;
+    }
+    const pcd::PictureStyle style{o->module_width, o->module_height, o->quiet,
+                                  o->dark,         o->light,         o->rotation};
+    return pcd::MakePicture(symbol, style, picture, failure);
+}
+
+pcd_status WriteRows(const pcd_symbol* symbol, const pcd_raster_options* options, pcd_row_fn row,
+                     void* context) {
+    pcd_raster_options o;
+    Picture picture;
+    Failure failure;
+    if (row == nullptr) return PCD_ERR_ARGUMENT;
+    if (!PictureOf(symbol, options, &o, &picture, &failure)) return failure.status;
+    const int channels = o.rgb ? 3 : 1;
+    const pcd::PictureRows rows(picture, channels);
+    std::vector<unsigned char> pixels(rows.RowBytes());
+    pcd_raster_row out{static_cast<int>(rows.Width()), static_cast<int>(rows.Height()), channels,
+                       0, pixels.data()};
+    // Each band is painted once and handed on row by row.
+    for (std::int64_t y = 0; y < rows.Height();) {
+        rows.Paint(y, pixels.data());
+        for (const std::int64_t end = rows.BandEnd(y); y < end; ++y) {
+            out.y = static_cast<int>(y);
+            if (row(context, &out) != 0) return PCD_ERR_WRITE;
+        }
+    }
+    return PCD_OK;
+}
+
 pcd_raster* Render(const pcd_symbol* symbol, const pcd_raster_options* options) {
     pcd_raster_options o;
-    pcd_raster_options_init(&o);
-    Failure failure;
-    if (options != nullptr) {
-        if (options->size != sizeof(pcd_raster_options)) {
-            pcd::Fail(&failure, PCD_ERR_ARGUMENT,
-                      "raster options.size is " + std::to_string(options->size) +
-                          "; this library takes " + std::to_string(sizeof(pcd_raster_options)) +
-                          " (set by pcd_raster_options_init)");
-            return FailureRaster(failure);
-        }
-        o = *options;
-    }
     Picture picture;
-    const pcd::PictureStyle style{o.module_width, o.module_height, o.quiet,
-                                  o.dark,         o.light,         o.rotation};
-    if (!pcd::MakePicture(symbol, style, &picture, &failure)) return FailureRaster(failure);
+    Failure failure;
+    if (!PictureOf(symbol, options, &o, &picture, &failure)) return FailureRaster(failure);
 
     const std::size_t channels = o.rgb ? 3 : 1;
     const std::size_t width = static_cast<std::size_t>(picture.width);
@@ -105,6 +134,15 @@ pcd_raster* pcd_render_raster(const pcd_symbol* symbol, const pcd_raster_options
         return Render(symbol, options);
     } catch (const std::bad_alloc&) {
         return OutOfMemory();
+    }
+}
+
+pcd_status pcd_write_raster(const pcd_symbol* symbol, const pcd_raster_options* options,
+                            pcd_row_fn row, void* context) {
+    try {
+        return WriteRows(symbol, options, row, context);
+    } catch (const std::bad_alloc&) {
+        return PCD_ERR_MEMORY;
     }
 }
 

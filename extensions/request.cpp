@@ -8,6 +8,12 @@ namespace {
 
 const unsigned char kEmpty[1] = {0};
 
+// Every pcd_options size a header of this library has had, oldest first.
+constexpr std::size_t kAcceptedOptionSizes[] = {
+    PCD_OPTIONS_SIZE_0_1_0,  // up to trace_context
+    sizeof(pcd_options),     // verify
+};
+
 bool CheckMacroId(const char* id, Failure* failure) {
     const std::size_t digits = std::strlen(id);
     for (std::size_t i = 0; i < digits; ++i) {
@@ -60,12 +66,17 @@ bool MakeRequest(const void* data, std::size_t length, const pcd_options* option
                         " bytes; NULL is allowed only with length 0");
     pcd_options_init(&request->options);
     if (options != nullptr) {
-        // A record of another layout would be read wrongly field by field.
-        if (options->size != sizeof(pcd_options))
+        // A record of another layout would be read wrongly field by field;
+        // an older header's record is read as far as it goes.
+        bool known = false;
+        for (std::size_t size : kAcceptedOptionSizes) known = known || options->size == size;
+        if (!known)
             return Fail(failure, PCD_ERR_ARGUMENT,
                         "options.size is " + std::to_string(options->size) + "; this library takes " +
-                            std::to_string(sizeof(pcd_options)) + " (set by pcd_options_init)");
-        request->options = *options;
+                            std::to_string(sizeof(pcd_options)) + " (set by pcd_options_init) or " +
+                            std::to_string(PCD_OPTIONS_SIZE_0_1_0) + " (version 0.1.0)");
+        std::memcpy(&request->options, options, options->size);
+        request->options.size = sizeof(pcd_options);
     }
     if (!CheckOptionValues(request->options, failure)) return false;
     request->data = data != nullptr ? static_cast<const unsigned char*>(data) : kEmpty;

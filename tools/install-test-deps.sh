@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs, on Debian 12, everything the build and every test need: the
 # compilers, the decoder and peer libraries, the Windows cross compiler and
-# Wine (32-bit, hence the i386 architecture, and 64-bit).
+# Wine (32-bit, hence the i386 architecture, and 64-bit), for the npm
+# package emscripten, Chromium and Node, and for the bindings' tests Mono's
+# C# compiler and Free Pascal.
 set -eu
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo "$0" "$@"
@@ -13,5 +15,11 @@ apt-get install -y --no-install-recommends \
     build-essential cmake pkg-config ca-certificates \
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
     libzxing-dev libzint-dev \
-    clang-14 libclang-rt-14-dev llvm-14 valgrind time \
-    g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 zip
+    clang-14 libclang-rt-14-dev llvm-14 valgrind time strace util-linux \
+    g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 zip \
+    emscripten chromium mono-mcs mono-runtime fp-compiler
+# The npm package's tests need Node 18 or later with npm; Debian's, unless
+# the machine has one.
+if ! command -v npm >/dev/null 2>&1; then
+    apt-get install -y --no-install-recommends nodejs npm
+fi

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Builds everything and runs every test: the Linux suite, the Windows DLLs'
-# suites under Wine, a short benchmark report, the sanitizer builds and the
-# fuzz targets. Needs what tools/install-test-deps.sh installs.
+# Builds everything and runs every test: the Linux suite, the fault hooks'
+# build (verify against a faulty encoder), the Windows DLLs' suites under
+# Wine, a short benchmark report, the sanitizer builds, the fuzz targets and
+# the npm package. Needs what tools/install-test-deps.sh installs.
 #   PELLICORDE_FUZZ_SECONDS  time per fuzz target (default 60)
 #   PELLICORDE_SKIP          space-separated stages to skip:
-#                            linux windows bench sanitizers fuzz
+#                            linux faults windows bench sanitizers fuzz js
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -21,6 +22,9 @@ if stage linux; then
     cmake --build build/ci-linux -j "$jobs"
     ctest --test-dir build/ci-linux --output-on-failure -j "$jobs"
 fi
+if stage faults; then
+    tools/ci-faults.sh
+fi
 if stage windows; then
     tools/run-windows-tests.sh
 fi
@@ -33,5 +37,16 @@ if stage sanitizers; then
 fi
 if stage fuzz; then
     tools/ci-fuzz.sh
+fi
+if stage js; then
+    # The npm package (js/): the WebAssembly build and the Node tests against
+    # the native library (the linux stage's build when there is one), the
+    # demo page in Chromium, the packed tarball installed offline, a short
+    # benchmark against bwip-js.
+    if [ -f build/ci-linux/CMakeCache.txt ]; then
+        export PELLICORDE_NATIVE_BUILD="$PWD/build/ci-linux"
+    fi
+    (cd js && npm ci --no-audit --no-fund && PELLICORDE_JOBS="$jobs" npm test &&
+        npm run test:browser && npm run test:pack && npm run bench -- --short)
 fi
 echo "== all tests passed"

@@ -53,7 +53,7 @@ sh tests/win32/compare_bitmaps.sh build/win32 build/win64
 echo "== pcd.dll of both zips against the Linux library"
 linux=${PELLICORDE_LINUX_BUILD:-build/ci-linux}
 [ -f "$linux/CMakeCache.txt" ] || cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DPELLICORDE_WERROR=ON
-targets=bindings_pcd_dump
+targets="bindings_pcd_dump bindings_layout"
 command -v mcs >/dev/null 2>&1 && command -v mono >/dev/null 2>&1 && targets="$targets bindings_csharp"
 # shellcheck disable=SC2086
 cmake --build "$linux" -j 2 --target $targets

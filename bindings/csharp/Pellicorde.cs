@@ -4,8 +4,8 @@
 //                  include/pellicorde/pellicorde.h declares them
 //   PcdNative      the C interface of pcd.dll (cdecl), as pcd.h declares it
 //   Pdf417         a wrapper over PcdNative: Pdf417.Encode(...) returns the
-//                  symbols' shape, codewords and modules, and renders SVG
-//                  and grey rasters
+//                  symbols' shape, codewords and modules, and renders SVG,
+//                  PNG and grey or RGB rasters
 //
 // Bitness: a 32-bit process needs the DLLs of the win32 zip, a 64-bit one
 // those of the win64 zip (Environment.Is64BitProcess tells which). The
@@ -106,6 +106,7 @@ namespace Pellicorde
             public int Optimal;
             public IntPtr Trace;     // a TraceCallback (GetFunctionPointerForDelegate) or zero
             public IntPtr TraceContext;
+            public int Verify;
         }
 
         [StructLayout(LayoutKind.Sequential)]
@@ -218,6 +219,89 @@ namespace Pellicorde
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void pcd_svg_free(IntPtr svg);
 
+        /// <summary>pcd_write_fn: receives the next length bytes of the
+        /// file; returns 0 to go on, anything else to stop the writer.</summary>
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate int WriteCallback(IntPtr context, IntPtr bytes, UIntPtr length);
+
+        [StructLayout(LayoutKind.Sequential)]
+        public struct PngOptions
+        {
+            public UIntPtr Size;
+            public RasterOptions Raster;  // Raster.Size must be sizeof(pcd_raster_options)
+            public double DpiX;
+            public double DpiY;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        public struct Png
+        {
+            public int Status;
+            public IntPtr Message;
+            public IntPtr Bytes;       // length bytes of the file
+            public UIntPtr Length;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        public struct DecodedSegment
+        {
+            public int Eci;
+            public UIntPtr Offset;
+            public UIntPtr Length;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        public struct Decoded
+        {
+            public int Status;
+            public IntPtr Message;
+            public IntPtr Data;        // length bytes and a zero byte
+            public UIntPtr Length;
+            public int Rows;
+            public int Columns;
+            public int Level;
+            public uint Flags;
+            public int ReaderInit;
+            public UIntPtr SegmentCount;
+            public IntPtr Segments;    // segment_count DecodedSegment records
+            public int CorrectedErrors;
+            public int CorrectedErasures;
+            public int IndicatorMismatches;
+            public IntPtr Codewords;   // codeword_count int32 values
+            public int CodewordCount;
+            public int Macro;
+            public int MacroIndex;
+            public int MacroCount;
+            public int MacroLast;
+            public IntPtr MacroId;     // const char*, or zero
+            public IntPtr MacroName;
+            public IntPtr MacroSender;
+            public IntPtr MacroAddressee;
+            public long MacroTimestamp;
+            public long MacroFileSize;
+            public int MacroChecksum;
+        }
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_png_options_init(out PngOptions options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int pcd_write_png(IntPtr symbol, ref PngOptions options,
+            WriteCallback write, IntPtr context);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern IntPtr pcd_render_png(IntPtr symbol, ref PngOptions options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_png_free(IntPtr png);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern IntPtr pcd_decode_matrix(byte[] matrix, int rows, int moduleColumns,
+            UIntPtr rowBytes);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_decoded_free(IntPtr decoded);
+
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr pcd_version();
     }
@@ -271,6 +355,7 @@ namespace Pellicorde
         public string MacroId;                 // digits, or null
         public string MacroName;               // or null
         public bool Optimal;
+        public bool Verify;                    // decode each symbol and compare before returning it
         /// <summary>Receives each segment trace line (bytes as Latin-1
         /// characters, with its '\n'); null: no trace.</summary>
         public Action<string> Trace;
@@ -385,8 +470,7 @@ namespace Pellicorde
             });
         }
 
-        /// <summary>The symbol as grey (or RGB) pixels.</summary>
-        public Pdf417Raster ToRaster(Pdf417Picture picture = null)
+        private static PcdNative.RasterOptions RasterOptions(Pdf417Picture picture)
         {
             Pdf417Picture p = picture ?? new Pdf417Picture();
             var options = new PcdNative.RasterOptions();
@@ -398,6 +482,37 @@ namespace Pellicorde
             options.Light = p.Light;
             options.Rotation = p.Rotation;
             options.Rgb = p.Rgb ? 1 : 0;
+            return options;
+        }
+
+        /// <summary>The symbol as a PNG file (1-bit grey for black on white,
+        /// else RGB), with a resolution chunk when dpiX and dpiY are both
+        /// above 0.</summary>
+        public byte[] ToPng(Pdf417Picture picture = null, double dpiX = 0, double dpiY = 0)
+        {
+            var options = new PcdNative.PngOptions();
+            options.Size = Pdf417.SizeOf(typeof(PcdNative.PngOptions));
+            options.Raster = RasterOptions(picture);
+            options.DpiX = dpiX;
+            options.DpiY = dpiY;
+            return owner.WithSymbol(native, symbol => {
+                IntPtr png = PcdNative.pcd_render_png(symbol, ref options);
+                try
+                {
+                    PcdNative.Png p = (PcdNative.Png)Marshal.PtrToStructure(png, typeof(PcdNative.Png));
+                    Pdf417.ThrowIfFailed(p.Status, p.Message);
+                    byte[] file = new byte[(int)p.Length.ToUInt64()];
+                    Marshal.Copy(p.Bytes, file, 0, file.Length);
+                    return file;
+                }
+                finally { PcdNative.pcd_png_free(png); }
+            });
+        }
+
+        /// <summary>The symbol as grey (or RGB) pixels.</summary>
+        public Pdf417Raster ToRaster(Pdf417Picture picture = null)
+        {
+            PcdNative.RasterOptions options = RasterOptions(picture);
             return owner.WithSymbol(native, symbol => {
                 IntPtr raster = PcdNative.pcd_render_raster(symbol, ref options);
                 try
@@ -465,6 +580,7 @@ namespace Pellicorde
             native.Utf8 = o.Utf8 ? 1 : 0;
             native.Macro = o.Macro ? 1 : 0;
             native.Optimal = o.Optimal ? 1 : 0;
+            native.Verify = o.Verify ? 1 : 0;
             PcdNative.TraceCallback trace = null;
             if (o.Trace != null)
             {

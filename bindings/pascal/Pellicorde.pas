@@ -115,6 +115,7 @@ type
     optimal: LongInt;
     trace: TPcdTraceFn;
     trace_context: Pointer;
+    verify: LongInt;
   end;
 
   PPcdSymbol = ^TPcdSymbol;
@@ -188,6 +189,64 @@ type
     length: NativeUInt;
   end;
 
+  { One call per chunk of a PNG file: length bytes at bytes, valid during
+    the call; 0 to go on, anything else stops the writer. }
+  TPcdWriteFn = function(context: Pointer; bytes: Pointer; length: NativeUInt): LongInt; cdecl;
+
+  PPcdPngOptions = ^TPcdPngOptions;
+  TPcdPngOptions = record
+    size: NativeUInt;
+    raster: TPcdRasterOptions;
+    dpi_x: Double;
+    dpi_y: Double;
+  end;
+
+  PPcdPng = ^TPcdPng;
+  TPcdPng = record
+    status: TPcdStatus;
+    message: PAnsiChar;
+    bytes: PByte;
+    length: NativeUInt;
+  end;
+
+  PPcdDecodedSegment = ^TPcdDecodedSegment;
+  TPcdDecodedSegment = record
+    eci: LongInt;
+    offset: NativeUInt;
+    length: NativeUInt;
+  end;
+
+  PPcdDecoded = ^TPcdDecoded;
+  TPcdDecoded = record
+    status: TPcdStatus;
+    message: PAnsiChar;
+    data: PByte;
+    length: NativeUInt;
+    rows: LongInt;
+    columns: LongInt;
+    level: LongInt;
+    flags: LongWord;
+    reader_init: LongInt;
+    segment_count: NativeUInt;
+    segments: PPcdDecodedSegment;
+    corrected_errors: LongInt;
+    corrected_erasures: LongInt;
+    indicator_mismatches: LongInt;
+    codewords: PLongInt;
+    codeword_count: LongInt;
+    macro: LongInt;
+    macro_index: LongInt;
+    macro_count: LongInt;
+    macro_last: LongInt;
+    macro_id: PAnsiChar;
+    macro_name: PAnsiChar;
+    macro_sender: PAnsiChar;
+    macro_addressee: PAnsiChar;
+    macro_timestamp: Int64;
+    macro_file_size: Int64;
+    macro_checksum: LongInt;
+  end;
+
 { The pcd_*_init functions fill a record of the size of the library's own
   header: use them with these records only when unit and DLL are of the
   same version; the records' size field otherwise tells the library which
@@ -209,6 +268,16 @@ procedure pcd_svg_options_init(options: PPcdSvgOptions); cdecl;
 function pcd_render_svg(symbol: PPcdSymbol; options: PPcdSvgOptions): PPcdSvg; cdecl;
   external PcdLib name 'pcd_render_svg';
 procedure pcd_svg_free(svg: PPcdSvg); cdecl; external PcdLib name 'pcd_svg_free';
+procedure pcd_png_options_init(options: PPcdPngOptions); cdecl;
+  external PcdLib name 'pcd_png_options_init';
+function pcd_write_png(symbol: PPcdSymbol; options: PPcdPngOptions; write: TPcdWriteFn;
+  context: Pointer): TPcdStatus; cdecl; external PcdLib name 'pcd_write_png';
+function pcd_render_png(symbol: PPcdSymbol; options: PPcdPngOptions): PPcdPng; cdecl;
+  external PcdLib name 'pcd_render_png';
+procedure pcd_png_free(png: PPcdPng); cdecl; external PcdLib name 'pcd_png_free';
+function pcd_decode_matrix(matrix: PByte; rows, module_columns: LongInt;
+  row_bytes: NativeUInt): PPcdDecoded; cdecl; external PcdLib name 'pcd_decode_matrix';
+procedure pcd_decoded_free(decoded: PPcdDecoded); cdecl; external PcdLib name 'pcd_decoded_free';
 function pcd_version: PAnsiChar; cdecl; external PcdLib name 'pcd_version';
 
 { The i-th symbol of a result (0 <= i < symbol_count). }

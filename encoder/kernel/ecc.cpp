@@ -1,4 +1,5 @@
 // Reed-Solomon error correction over GF(929).
+#include "fault_hooks.h"
 #include "kernels.h"
 
 namespace pcd {
@@ -95,6 +96,7 @@ void ComputeEccCodewords(const Codeword* data, std::int32_t count, std::int32_t 
         default: RunRegisters<512>(data, count, factor, e); break;
     }
     for (std::int32_t j = 0; j < k; ++j) out[j] = (kPrime - e[j] % kPrime) % kPrime;
+    if (FaultActive(FaultStage::ReedSolomon)) out[k - 1] = (out[k - 1] + 1) % kPrime;
 }
 
 }  // namespace pcd

@@ -1,4 +1,5 @@
 // Lays codewords out as rows of modules, one bit per module.
+#include "fault_hooks.h"
 #include "kernels.h"
 
 #include <cstdint>
@@ -58,7 +59,8 @@ void LayOutRows(const MatrixShape& shape, const Codeword* codewords, unsigned ch
     const std::int32_t rows = shape.rowCount;
     const std::int32_t columns = shape.columnCount;
     const std::int32_t rowsPerIndicator = (rows - 1) / 3;
-    const std::int32_t levelIndicator = 3 * shape.eccLevel + (rows - 1) % 3;
+    const std::int32_t levelIndicator =
+        3 * shape.eccLevel + (FaultActive(FaultStage::RowIndicators) ? rows : rows - 1) % 3;
     const Codeword* rowCodewords = codewords;
     for (std::int32_t r = 0; r < rows; ++r, rowCodewords += columns) {
         const std::int32_t t = r % 3;
@@ -75,11 +77,14 @@ void LayOutRows(const MatrixShape& shape, const Codeword* codewords, unsigned ch
             right = base + levelIndicator;
         }
         const std::int32_t* patterns = CodewordPatterns[t];
-        RowWriter row(matrix + r * rowBytes);
+        const bool swapped = FaultActive(FaultStage::PatternTable) && t == 2;
+        const std::int32_t at = FaultActive(FaultStage::MatrixLayout) ? rows - 1 - r : r;
+        RowWriter row(matrix + at * rowBytes);
         row.Put(PDF417_START_PATTERN, kPatternModules);
         row.Put(static_cast<std::uint32_t>(patterns[left]), kPatternModules);
         for (std::int32_t j = 0; j < columns; ++j) {
-            row.Put(static_cast<std::uint32_t>(patterns[rowCodewords[j]]), kPatternModules);
+            const Codeword c = rowCodewords[j];
+            row.Put(static_cast<std::uint32_t>(patterns[swapped && c < CW_MAX ? c ^ 1 : c]), kPatternModules);
         }
         if (Layout == RowLayout::Full) {
             row.Put(static_cast<std::uint32_t>(patterns[right]), kPatternModules);

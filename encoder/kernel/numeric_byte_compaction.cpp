@@ -1,6 +1,7 @@
 // Numeric and byte compaction: base-900 conversion in the reserved slots,
 // up to six digits at a time, a byte group by long division in 16-bit limbs,
 // all in 32-bit arithmetic.
+#include "fault_hooks.h"
 #include "kernels.h"
 
 namespace pcd {
@@ -53,7 +54,9 @@ void CompactNumericGroupTo(Codeword* slots, const unsigned char* digits, std::in
         std::int32_t carry = 0;
         for (std::int32_t i = 0; i < chunk; ++i) carry = carry * 10 + (digits[d + i] - '0');
         d += chunk;
-        MultiplyAdd(slots, last, &highest, kPowersOfTen[chunk], carry);
+        const std::int32_t scale =
+            FaultActive(FaultStage::NumericCompaction) && chunk < 6 ? kPowersOfTen[chunk - 1] : kPowersOfTen[chunk];
+        MultiplyAdd(slots, last, &highest, scale, carry);
     }
 }
 
@@ -65,6 +68,7 @@ void CompactNumericGroupTo(Codeword* slots, const unsigned char* digits, std::in
 void CompactByteGroupTo(Codeword* slots, const unsigned char* bytes) {
     std::int32_t limbs[3] = {bytes[0] << 8 | bytes[1], bytes[2] << 8 | bytes[3],
                              bytes[4] << 8 | bytes[5]};
+    if (FaultActive(FaultStage::ByteCompaction)) limbs[0] = bytes[1] << 8 | bytes[0];
     for (std::int32_t digit = kCodewordsPerByteGroup - 1; digit >= 0; --digit) {
         std::int32_t rest = 0;
         for (std::int32_t& limb : limbs) {
@@ -93,7 +97,8 @@ void CompactByteRun(CodewordSink* sink, const unsigned char* bytes, std::int32_t
         CompactByteGroupTo(sink->slots + sink->next, bytes + offset);
         sink->next += kCodewordsPerByteGroup;
     }
-    for (; offset < length; ++offset) Put(sink, bytes[offset]);
+    for (; offset < length; ++offset)
+        Put(sink, FaultActive(FaultStage::ByteCompaction) ? bytes[offset] ^ 0x80 : bytes[offset]);
 }
 
 }  // namespace pcd

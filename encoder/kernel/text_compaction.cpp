@@ -1,5 +1,6 @@
 // Text compaction, the latch of each segment and the codeword stream of a
 // segment list.
+#include "fault_hooks.h"
 #include "kernels.h"
 
 namespace pcd {
@@ -7,6 +8,12 @@ namespace {
 
 // Two text values a codeword: 30 * first + second.
 constexpr std::int32_t kTextBase = 30;
+
+// The codeword of two text values.
+inline Codeword TextCodeword(std::int32_t first, std::int32_t second) {
+    if (FaultActive(FaultStage::TextCompaction)) return kTextBase * second + first;
+    return kTextBase * first + second;
+}
 
 // The characters take the values below the first control value.
 static_assert(sizeof(kMixedChars) - 1 == TV_LATCH_PUNCT, "Mixed holds 25 characters");
@@ -24,7 +31,7 @@ constexpr ClassTable BuildClassTable() {
     for (int b = 0; b < 256; ++b) table.word[b] = TC_BYTE | b;
     for (int b = 'A'; b <= 'Z'; ++b) table.word[b] = TC_ALPHA + (b - 'A');
     for (int b = 'a'; b <= 'z'; ++b) table.word[b] = TC_LOWER + (b - 'a');
-    table.word[' '] = TC_ALPHA | TC_LOWER | TC_MIXED | TV_SPACE;
+    table.word[static_cast<unsigned char>(' ')] = TC_ALPHA | TC_LOWER | TC_MIXED | TV_SPACE;
     for (int i = 24; i >= 0; --i) {
         table.word[static_cast<unsigned char>(kMixedChars[i])] = TC_MIXED | i;
     }
@@ -149,7 +156,7 @@ struct CodewordWriter {
             Put(sink, CW_SHIFT_BYTE);
             Put(sink, v);
         } else {
-            Put(sink, kTextBase * first + v);
+            Put(sink, TextCodeword(first, v));
         }
     }
 };
@@ -186,7 +193,7 @@ void CompactTextRun(CodewordSink* sink, const unsigned char* bytes, std::int32_t
             *out++ = CW_SHIFT_BYTE;
             *out++ = values[i + 1];
         } else {
-            *out++ = kTextBase * values[i] + values[i + 1];
+            *out++ = TextCodeword(values[i], values[i + 1]);
         }
     }
     sink->next += counts.codewords;

@@ -28,6 +28,16 @@ VariantStatus Plan(const VariantRequest& request, const unsigned char* bytes, st
                           std::to_string(request.eci),
                       message);
 
+    // The length first: nothing reads a byte of an input longer than the
+    // caller may give (the CRC of the default ID and the UTF-8 check read
+    // every one).
+    if (request.macro && length > static_cast<std::size_t>(kMaxMacroInput))
+        return Refuse(VariantStatus::TooLong,
+                      "input of " + std::to_string(length) +
+                          " bytes is too long for a Macro PDF417 sequence (at most " +
+                          std::to_string(kMaxMacroInput) + " bytes)",
+                      message);
+
     MacroSequence sequence{};
     if (request.macro) {
         if (request.macroId != nullptr) {
@@ -45,12 +55,6 @@ VariantStatus Plan(const VariantRequest& request, const unsigned char* bytes, st
             SetMacroFileName(&sequence, reinterpret_cast<const unsigned char*>(request.macroName),
                              nameLength);
         }
-        if (length > static_cast<std::size_t>(kMaxMacroInput))
-            return Refuse(VariantStatus::TooLong,
-                          "input of " + std::to_string(length) +
-                              " bytes is too long for a Macro PDF417 sequence (at most " +
-                              std::to_string(kMaxMacroInput) + " bytes)",
-                          message);
     }
 
     std::int32_t eci = request.eci;

@@ -91,7 +91,9 @@ bool PlanSequence(const Request& request, const VariantPlan& plan, std::vector<S
 
 bool PlanVariantSymbols(const Request& request, std::vector<SymbolPlan>* plans, Failure* failure) {
     const pcd_options& o = request.options;
-    if (!o.utf8 && !o.macro) return PlanSingleSymbol(request, plans, failure);
+    // Too long for one symbol: refused before the UTF-8 check reads a byte.
+    const bool tooLong = request.length > static_cast<std::size_t>(kMaxTextLength);
+    if ((!o.utf8 || tooLong) && !o.macro) return PlanSingleSymbol(request, plans, failure);
     VariantRequest variant = VariantRequestOf(o);
     if (o.macro) {
         variant.fits = PieceFitsRequest;

@@ -155,7 +155,8 @@ typedef struct pcd_options {
     /* sizeof(pcd_options) of the header the caller was built with; set by
      * pcd_options_init. A size the library does not know gives
      * PCD_ERR_ARGUMENT rather than a misread record; later versions accept
-     * the sizes of earlier headers, their newer fields taking defaults. */
+     * the sizes of earlier headers, their newer fields taking defaults
+     * (this one accepts PCD_OPTIONS_SIZE_0_1_0 and sizeof(pcd_options)). */
     size_t size;
 
     /* Shape and level wishes. The symbol holds the data whatever they say:
@@ -210,7 +211,24 @@ typedef struct pcd_options {
     /* Segment trace, off when trace is NULL (the default). */
     pcd_trace_fn trace;
     void* trace_context;
+
+    /* Fields added after 0.1.0 (a record of the 0.1.0 size, ending at
+     * trace_context, leaves them at their defaults). */
+
+    /* nonzero: every symbol is decoded from its matrix before it is
+     * returned (pcd_decode_matrix's decoder, which shares no code path with
+     * the encoder) and compared with what it must carry: its part of the
+     * input, byte for byte; the ECI, reader initialisation, compact and
+     * inverted rows, rows, columns, level and codewords; under macro the
+     * segment index and count, the file ID and name; and no correction may
+     * be needed. Any difference is PCD_ERR_VERIFY, whose message names the
+     * symbol and the first differing byte or field; no symbol is returned.
+     * Costs about one more encoding's time. Default 0. */
+    int verify;
 } pcd_options;
+
+/* The size of the 0.1.0 record: the fields up to trace_context. */
+#define PCD_OPTIONS_SIZE_0_1_0 (offsetof(pcd_options, trace_context) + sizeof(void*))
 
 /* Sets *options to the defaults: size = sizeof(pcd_options), columns and
  * rows 0, level PCD_LEVEL_AUTO, aspect 0.5, eci PCD_ECI_NONE, every other
@@ -261,8 +279,10 @@ typedef struct pcd_result {
     pcd_status status;
     /* One line without a newline, naming the value and the limit, e.g.
      * "input of 1200 bytes needs 1021 data codewords; a symbol holds 926".
-     * Caller text it quotes (a macro_id, say) shows its bytes below 0x20
-     * and 0x7F as \xHH, so the message holds no control byte. "" on
+     * Caller text it quotes (a macro_id, say) shows as \xHH its bytes below
+     * 0x20 and 0x7F, its bytes above 0x7F that are no part of valid UTF-8,
+     * and the two bytes of each character U+0080..U+009F (C1 controls), so
+     * the message holds no control byte while UTF-8 text stays readable. "" on
      * success. Never null. */
     const char* message;
     /* PCD_OK: 1 symbol, or under macro the sequence in order; else 0 and
@@ -337,6 +357,29 @@ PCD_API pcd_raster* PCD_CALL pcd_render_raster(const pcd_symbol* symbol, const p
 /* Releases a raster. Null is ignored. */
 PCD_API void PCD_CALL pcd_raster_free(pcd_raster* raster);
 
+/* One row of a raster being written (see pcd_write_raster). */
+typedef struct pcd_raster_row {
+    int width;                   /* of the whole picture, as pcd_raster's */
+    int height;
+    int channels;                /* 1 grey, 3 RGB */
+    int y;                       /* this row, 0 = top */
+    const unsigned char* pixels; /* width x channels bytes; valid only during the call */
+} pcd_raster_row;
+
+/* Receives the next row; returns 0 to go on, anything else to stop the
+ * writer, which then returns PCD_ERR_WRITE at once. `context` is
+ * pcd_write_raster's. */
+typedef int (*pcd_row_fn)(void* context, const pcd_raster_row* row);
+
+/* The pixels pcd_render_raster draws for the same options, handed to row()
+ * one row at a time from the top, all before it returns and on the calling
+ * thread, in the memory of one row whatever the picture's height (for
+ * writers that stream, such as a PNG encoder). Returns PCD_OK,
+ * PCD_ERR_WRITE (row() stopped it), or the errors of pcd_render_raster,
+ * all before the first row (PCD_ERR_ARGUMENT also for a null row). */
+PCD_API pcd_status pcd_write_raster(const pcd_symbol* symbol, const pcd_raster_options* options,
+                                    pcd_row_fn row, void* context);
+
 typedef struct pcd_svg_options {
     size_t size;       /* sizeof(pcd_svg_options), by pcd_svg_options_init */
     int module_width;  /* user units, >= 1, default 2 */
@@ -406,6 +449,9 @@ typedef struct pcd_png_options {
     double dpi_y;
 } pcd_png_options;
 
+/* The size of the 0.1.0 record: the fields up to trace_context. */
+#define PCD_OPTIONS_SIZE_0_1_0 (offsetof(pcd_options, trace_context) + sizeof(void*))
+
 /* Sets *options to the defaults: size, raster by pcd_raster_options_init,
  * no resolution. A null options is ignored. */
 PCD_API void PCD_CALL pcd_png_options_init(pcd_png_options* options);
@@ -413,8 +459,9 @@ PCD_API void PCD_CALL pcd_png_options_init(pcd_png_options* options);
 /* Writes symbol (borrowed) as a PNG file through write(context, ...), from
  * the signature to the IEND chunk, one call per chunk (image data in
  * chunks of at most 32 KiB), all before it returns and on the calling
- * thread; the callback may call any pcd_* function. Memory stays a few
- * rows of the picture whatever its height: no whole picture is held.
+ * thread; the callback may call any pcd_* function. Memory stays three
+ * rows of the picture and about 130 KiB of buffers, whatever its size: no
+ * whole picture is held.
  * options NULL means the defaults. Returns PCD_OK, PCD_ERR_WRITE (the
  * callback stopped it; what it got is an incomplete file), or the errors of
  * pcd_render_raster, all before anything is written (every buffer is

@@ -79,7 +79,42 @@ static class CsharpTest
         byte[] svgBytes = Encoding.UTF8.GetBytes(svg);
         Write(output, string.Format("\nsvg ok {0}\n", svgBytes.Length));
         output.Write(svgBytes, 0, svgBytes.Length);
+        byte[] png = s.ToPng(new Pdf417Picture { ModuleWidth = 3, Quiet = 1 }, 300, 300);
+        Write(output, string.Format("\npng ok {0}\n", png.Length));
+        output.Write(png, 0, png.Length);
         Write(output, "\n");
+        DumpDecoded(output, s);
+    }
+
+    // pcd_decode_matrix through the declarations alone.
+    static void DumpDecoded(Stream output, Pdf417Symbol s)
+    {
+        IntPtr pointer = PcdNative.pcd_decode_matrix(s.Matrix(), s.Rows, s.ModuleColumns,
+                                                     new UIntPtr((uint)s.RowBytes));
+        try
+        {
+            var d = (PcdNative.Decoded)Marshal.PtrToStructure(pointer, typeof(PcdNative.Decoded));
+            var text = new StringBuilder();
+            text.AppendFormat("decoded {0}, {1} x {2} level {3}, flags {4}, reader_init {5}, {6} segments," +
+                              " macro {7} index {8} count {9} last {10} id {11}, {12} bytes\n",
+                              Marshal.PtrToStringAnsi(PcdNative.pcd_status_name(d.Status)), d.Rows, d.Columns,
+                              d.Level, d.Flags, d.ReaderInit, d.SegmentCount, d.Macro, d.MacroIndex,
+                              d.MacroCount, d.MacroLast,
+                              d.MacroId == IntPtr.Zero ? "-" : Marshal.PtrToStringAnsi(d.MacroId), d.Length);
+            int size = Marshal.SizeOf(typeof(PcdNative.DecodedSegment));
+            for (int i = 0; i < (int)d.SegmentCount.ToUInt64(); ++i)
+            {
+                var segment = (PcdNative.DecodedSegment)Marshal.PtrToStructure(
+                    new IntPtr(d.Segments.ToInt64() + (long)i * size), typeof(PcdNative.DecodedSegment));
+                text.AppendFormat("segment eci {0}: {1}+{2}\n", segment.Eci, segment.Offset, segment.Length);
+            }
+            Write(output, text.ToString());
+            byte[] data = new byte[(int)d.Length.ToUInt64()];
+            Marshal.Copy(d.Data, data, 0, data.Length);
+            output.Write(data, 0, data.Length);
+            Write(output, "\n");
+        }
+        finally { PcdNative.pcd_decoded_free(pointer); }
     }
 
     static void Write(Stream output, string text)
@@ -145,7 +180,9 @@ static class CsharpTest
     static readonly Type[] Records = {
         typeof(PcdNative.Options), typeof(PcdNative.Symbol), typeof(PcdNative.Result),
         typeof(PcdNative.RasterOptions), typeof(PcdNative.Raster),
-        typeof(PcdNative.SvgOptions), typeof(PcdNative.Svg)
+        typeof(PcdNative.SvgOptions), typeof(PcdNative.Svg),
+        typeof(PcdNative.PngOptions), typeof(PcdNative.Png),
+        typeof(PcdNative.DecodedSegment), typeof(PcdNative.Decoded)
     };
 
     // Options -> pcd_options, ExactShape -> exact_shape
@@ -161,13 +198,33 @@ static class CsharpTest
     }
 
     // Size and alignment of a field under the C rules of both Windows ABIs
-    // and of x86_64 Linux for these types (double 8-aligned on i686 Windows).
-    static int FieldSize(Type type, int pointer)
+    // and of x86_64 Linux for these types (double and int64 8-aligned on
+    // i686 Windows too); a record is aligned as its widest field.
+    static void FieldRule(Type type, int pointer, out int size, out int alignment)
     {
-        if (type == typeof(int) || type == typeof(uint) || type == typeof(float)) return 4;
-        if (type == typeof(double)) return 8;
-        if (type == typeof(IntPtr) || type == typeof(UIntPtr)) return pointer;
-        throw new ArgumentException("no C layout rule for " + type);
+        if (type == typeof(int) || type == typeof(uint) || type == typeof(float)) size = alignment = 4;
+        else if (type == typeof(double) || type == typeof(long)) size = alignment = 8;
+        else if (type == typeof(IntPtr) || type == typeof(UIntPtr)) size = alignment = pointer;
+        else if (type.IsValueType && !type.IsPrimitive) RecordRule(type, pointer, null, out size, out alignment);
+        else throw new ArgumentException("no C layout rule for " + type);
+    }
+
+    // The record's size and alignment; with lines, its fields' layout too.
+    static void RecordRule(Type record, int pointer, StringBuilder lines, out int size, out int alignment)
+    {
+        string cname = "pcd_" + CName(record.Name);
+        int offset = 0;
+        alignment = 1;
+        foreach (FieldInfo field in record.GetFields(BindingFlags.Public | BindingFlags.Instance))
+        {
+            int fieldSize, fieldAlignment;
+            FieldRule(field.FieldType, pointer, out fieldSize, out fieldAlignment);
+            offset = (offset + fieldAlignment - 1) / fieldAlignment * fieldAlignment;
+            alignment = Math.Max(alignment, fieldAlignment);
+            if (lines != null) lines.AppendFormat("{0}.{1} {2} {3}\n", cname, CName(field.Name), offset, fieldSize);
+            offset += fieldSize;
+        }
+        size = (offset + alignment - 1) / alignment * alignment;
     }
 
     static int Layout(int pointer, string outputFile)
@@ -177,19 +234,20 @@ static class CsharpTest
         foreach (Type record in Records)
         {
             string cname = "pcd_" + CName(record.Name);
-            int offset = 0, alignment = 1;
-            foreach (FieldInfo field in record.GetFields(BindingFlags.Public | BindingFlags.Instance))
+            if (pointer == 0)
             {
-                int size = FieldSize(field.FieldType, pointer == 0 ? IntPtr.Size : pointer);
-                offset = (offset + size - 1) / size * size;
-                alignment = Math.Max(alignment, size);
-                int shown = pointer == 0 ? Marshal.OffsetOf(record, field.Name).ToInt32() : offset;
-                int shownSize = pointer == 0 ? Marshal.SizeOf(field.FieldType) : size;
-                text.AppendFormat("{0}.{1} {2} {3}\n", cname, CName(field.Name), shown, shownSize);
-                offset += size;
+                foreach (FieldInfo field in record.GetFields(BindingFlags.Public | BindingFlags.Instance))
+                    text.AppendFormat("{0}.{1} {2} {3}\n", cname, CName(field.Name),
+                                      Marshal.OffsetOf(record, field.Name).ToInt32(),
+                                      Marshal.SizeOf(field.FieldType));
+                text.AppendFormat("{0} {1}\n", cname, Marshal.SizeOf(record));
             }
-            int total = (offset + alignment - 1) / alignment * alignment;
-            text.AppendFormat("{0} {1}\n", cname, pointer == 0 ? Marshal.SizeOf(record) : total);
+            else
+            {
+                int size, alignment;
+                RecordRule(record, pointer, text, out size, out alignment);
+                text.AppendFormat("{0} {1}\n", cname, size);
+            }
         }
         File.WriteAllText(outputFile, text.ToString());
         return 0;

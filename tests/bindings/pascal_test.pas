@@ -93,8 +93,14 @@ procedure DumpPictures(symbol: PPcdSymbol);
 var
   rasterOptions: TPcdRasterOptions;
   svgOptions: TPcdSvgOptions;
+  pngOptions: TPcdPngOptions;
   raster: PPcdRaster;
   svg: PPcdSvg;
+  png: PPcdPng;
+  decoded: PPcdDecoded;
+  segment: PPcdDecodedSegment;
+  id: AnsiString;
+  i: NativeUInt;
 begin
   pcd_raster_options_init(@rasterOptions);
   rasterOptions.rotation := 90;
@@ -115,6 +121,33 @@ begin
   output.WriteBuffer(svg^.text^, svg^.length);
   Put(#10);
   pcd_svg_free(svg);
+  pcd_png_options_init(@pngOptions);
+  pngOptions.raster.module_width := 3;
+  pngOptions.raster.quiet := 1;
+  pngOptions.dpi_x := 300;
+  pngOptions.dpi_y := 300;
+  png := pcd_render_png(symbol, @pngOptions);
+  Put(AnsiString(Format('png %s %d'#10, [pcd_status_name(png^.status), png^.length])));
+  if png^.bytes <> nil then output.WriteBuffer(png^.bytes^, png^.length);
+  Put(#10);
+  pcd_png_free(png);
+  decoded := pcd_decode_matrix(symbol^.matrix, symbol^.rows, symbol^.module_columns, symbol^.row_bytes);
+  if decoded^.macro_id <> nil then id := decoded^.macro_id else id := '-';
+  Put(AnsiString(Format('decoded %s, %d x %d level %d, flags %d, reader_init %d, %d segments,' +
+      ' macro %d index %d count %d last %d id %s, %d bytes'#10,
+      [pcd_status_name(decoded^.status), decoded^.rows, decoded^.columns, decoded^.level,
+       decoded^.flags, decoded^.reader_init, decoded^.segment_count, decoded^.macro,
+       decoded^.macro_index, decoded^.macro_count, decoded^.macro_last, id, decoded^.length])));
+  i := 0;
+  while i < decoded^.segment_count do
+  begin
+    segment := PPcdDecodedSegment(PByte(decoded^.segments) + i * SizeOf(TPcdDecodedSegment));
+    Put(AnsiString(Format('segment eci %d: %d+%d'#10, [segment^.eci, segment^.offset, segment^.length])));
+    Inc(i);
+  end;
+  output.WriteBuffer(decoded^.data^, decoded^.length);
+  Put(#10);
+  pcd_decoded_free(decoded);
 end;
 
 procedure Dump(const casesFile, outputFile: string);
@@ -191,6 +224,10 @@ var
   ra: TPcdRaster;
   so: TPcdSvgOptions;
   sv: TPcdSvg;
+  po: TPcdPngOptions;
+  pn: TPcdPng;
+  ds: TPcdDecodedSegment;
+  d: TPcdDecoded;
 begin
   output := TFileStream.Create(outputFile, fmCreate);
   try
@@ -212,6 +249,7 @@ begin
     Field('pcd_options.optimal', @o, @o.optimal, SizeOf(o.optimal));
     Field('pcd_options.trace', @o, @@o.trace, SizeOf(o.trace));
     Field('pcd_options.trace_context', @o, @o.trace_context, SizeOf(o.trace_context));
+    Field('pcd_options.verify', @o, @o.verify, SizeOf(o.verify));
     Put(AnsiString(Format('pcd_options %d'#10, [SizeOf(o)])));
     Field('pcd_symbol.rows', @s, @s.rows, SizeOf(s.rows));
     Field('pcd_symbol.columns', @s, @s.columns, SizeOf(s.columns));
@@ -266,6 +304,48 @@ begin
     Field('pcd_svg.text', @sv, @sv.text, SizeOf(sv.text));
     Field('pcd_svg.length', @sv, @sv.length, SizeOf(sv.length));
     Put(AnsiString(Format('pcd_svg %d'#10, [SizeOf(sv)])));
+    Field('pcd_png_options.size', @po, @po.size, SizeOf(po.size));
+    Field('pcd_png_options.raster', @po, @po.raster, SizeOf(po.raster));
+    Field('pcd_png_options.dpi_x', @po, @po.dpi_x, SizeOf(po.dpi_x));
+    Field('pcd_png_options.dpi_y', @po, @po.dpi_y, SizeOf(po.dpi_y));
+    Put(AnsiString(Format('pcd_png_options %d'#10, [SizeOf(po)])));
+    Field('pcd_png.status', @pn, @pn.status, SizeOf(pn.status));
+    Field('pcd_png.message', @pn, @pn.message, SizeOf(pn.message));
+    Field('pcd_png.bytes', @pn, @pn.bytes, SizeOf(pn.bytes));
+    Field('pcd_png.length', @pn, @pn.length, SizeOf(pn.length));
+    Put(AnsiString(Format('pcd_png %d'#10, [SizeOf(pn)])));
+    Field('pcd_decoded_segment.eci', @ds, @ds.eci, SizeOf(ds.eci));
+    Field('pcd_decoded_segment.offset', @ds, @ds.offset, SizeOf(ds.offset));
+    Field('pcd_decoded_segment.length', @ds, @ds.length, SizeOf(ds.length));
+    Put(AnsiString(Format('pcd_decoded_segment %d'#10, [SizeOf(ds)])));
+    Field('pcd_decoded.status', @d, @d.status, SizeOf(d.status));
+    Field('pcd_decoded.message', @d, @d.message, SizeOf(d.message));
+    Field('pcd_decoded.data', @d, @d.data, SizeOf(d.data));
+    Field('pcd_decoded.length', @d, @d.length, SizeOf(d.length));
+    Field('pcd_decoded.rows', @d, @d.rows, SizeOf(d.rows));
+    Field('pcd_decoded.columns', @d, @d.columns, SizeOf(d.columns));
+    Field('pcd_decoded.level', @d, @d.level, SizeOf(d.level));
+    Field('pcd_decoded.flags', @d, @d.flags, SizeOf(d.flags));
+    Field('pcd_decoded.reader_init', @d, @d.reader_init, SizeOf(d.reader_init));
+    Field('pcd_decoded.segment_count', @d, @d.segment_count, SizeOf(d.segment_count));
+    Field('pcd_decoded.segments', @d, @d.segments, SizeOf(d.segments));
+    Field('pcd_decoded.corrected_errors', @d, @d.corrected_errors, SizeOf(d.corrected_errors));
+    Field('pcd_decoded.corrected_erasures', @d, @d.corrected_erasures, SizeOf(d.corrected_erasures));
+    Field('pcd_decoded.indicator_mismatches', @d, @d.indicator_mismatches, SizeOf(d.indicator_mismatches));
+    Field('pcd_decoded.codewords', @d, @d.codewords, SizeOf(d.codewords));
+    Field('pcd_decoded.codeword_count', @d, @d.codeword_count, SizeOf(d.codeword_count));
+    Field('pcd_decoded.macro', @d, @d.macro, SizeOf(d.macro));
+    Field('pcd_decoded.macro_index', @d, @d.macro_index, SizeOf(d.macro_index));
+    Field('pcd_decoded.macro_count', @d, @d.macro_count, SizeOf(d.macro_count));
+    Field('pcd_decoded.macro_last', @d, @d.macro_last, SizeOf(d.macro_last));
+    Field('pcd_decoded.macro_id', @d, @d.macro_id, SizeOf(d.macro_id));
+    Field('pcd_decoded.macro_name', @d, @d.macro_name, SizeOf(d.macro_name));
+    Field('pcd_decoded.macro_sender', @d, @d.macro_sender, SizeOf(d.macro_sender));
+    Field('pcd_decoded.macro_addressee', @d, @d.macro_addressee, SizeOf(d.macro_addressee));
+    Field('pcd_decoded.macro_timestamp', @d, @d.macro_timestamp, SizeOf(d.macro_timestamp));
+    Field('pcd_decoded.macro_file_size', @d, @d.macro_file_size, SizeOf(d.macro_file_size));
+    Field('pcd_decoded.macro_checksum', @d, @d.macro_checksum, SizeOf(d.macro_checksum));
+    Put(AnsiString(Format('pcd_decoded %d'#10, [SizeOf(d)])));
   finally
     output.Free;
   end;

@@ -1,6 +1,7 @@
 /* Encodes every case of a cases file through pcd.h and writes what the C
  * interface gives: status, message, each symbol's shape, codewords and
- * matrix, and with --render its raster and SVG. The bindings' tests write
+ * matrix, and with --render its raster, SVG and PNG and what decoding its
+ * matrix gives back. The bindings' tests write
  * the same text from their declarations, and pcd.dll under Wine must give
  * the bytes libpellicorde.so gives.
  *   pcd_dump [--render] <cases.txt> <output>                               */
@@ -54,8 +55,11 @@ static size_t unescape(char* text) {
 static void dump_pictures(FILE* out, const pcd_symbol* symbol) {
     pcd_raster_options raster_options;
     pcd_svg_options svg_options;
+    pcd_png_options png_options;
     pcd_raster* raster;
     pcd_svg* svg;
+    pcd_png* png;
+    pcd_decoded* decoded;
     pcd_raster_options_init(&raster_options);
     raster_options.rotation = 90;
     raster_options.rgb = 1;
@@ -74,6 +78,32 @@ static void dump_pictures(FILE* out, const pcd_symbol* symbol) {
     fwrite(svg->text, 1, svg->length, out);
     fputc('\n', out);
     pcd_svg_free(svg);
+    pcd_png_options_init(&png_options);
+    png_options.raster.module_width = 3;
+    png_options.raster.quiet = 1;
+    png_options.dpi_x = 300;
+    png_options.dpi_y = 300;
+    png = pcd_render_png(symbol, &png_options);
+    fprintf(out, "png %s %lu\n", pcd_status_name(png->status), (unsigned long)png->length);
+    if (png->bytes != NULL) fwrite(png->bytes, 1, png->length, out);
+    fputc('\n', out);
+    pcd_png_free(png);
+    decoded = pcd_decode_matrix(symbol->matrix, symbol->rows, symbol->module_columns,
+                                (size_t)symbol->row_bytes);
+    fprintf(out, "decoded %s, %d x %d level %d, flags %u, reader_init %d, %lu segments,"
+                 " macro %d index %d count %d last %d id %s, %lu bytes\n",
+            pcd_status_name(decoded->status), decoded->rows, decoded->columns, decoded->level,
+            decoded->flags, decoded->reader_init, (unsigned long)decoded->segment_count,
+            decoded->macro, (int)decoded->macro_index, (int)decoded->macro_count,
+            decoded->macro_last, decoded->macro_id != NULL ? decoded->macro_id : "-",
+            (unsigned long)decoded->length);
+    for (size_t i = 0; i < decoded->segment_count; ++i)
+        fprintf(out, "segment eci %d: %lu+%lu\n", (int)decoded->segments[i].eci,
+                (unsigned long)decoded->segments[i].offset,
+                (unsigned long)decoded->segments[i].length);
+    fwrite(decoded->data, 1, decoded->length, out);
+    fputc('\n', out);
+    pcd_decoded_free(decoded);
 }
 
 int main(int argc, char** argv) {

@@ -2,9 +2,13 @@
 // and the limit, and a result that is released like any other.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <vector>
 
 #include "capi_support.h"
+
+extern "C" const char* capi_test_status_name_of(int value);
 
 namespace {
 
@@ -46,7 +50,7 @@ TEST(Errors, EveryStatusHasItsMessage) {
          PCD_ERR_OPTION, "macro_id triplet 900 (digits 4 to 6) is above 899"},
         {"options of another size", "A", [](pcd_options* o) { o->size = 8; }, PCD_ERR_ARGUMENT,
          "options.size is 8; this library takes " + std::to_string(sizeof(pcd_options)) +
-             " (set by pcd_options_init)"},
+             " (set by pcd_options_init) or " + std::to_string(PCD_OPTIONS_SIZE_0_1_0) + " (version 0.1.0)"},
         {"5421 bytes", Digits(5421), nullptr, PCD_ERR_TOO_LONG,
          "input of 5421 bytes is too long; a symbol takes at most 5420"},
         // 902, then 15 codewords per 44 digits and 10 for the last 27.
@@ -90,6 +94,14 @@ TEST(Errors, QuotedMacroIdShowsControlBytesAsHex) {
         // A C string ends at its zero byte: what follows is neither read nor quoted.
         {"zero byte", "12\0\n345", "macro_id \"12\" has 2 digits; it needs 3, 6, ... up to 30"},
         {"a backslash as it is", "1\\x41", "macro_id \"1\\x41\" has a character other than a digit at offset 1"},
+        // Above 0x7F: C1 controls (0x9B starts a control sequence) and bytes
+        // that are no UTF-8 become hex; UTF-8 characters stay readable.
+        {"a raw control sequence introducer", "1\x9b" "2J",
+         "macro_id \"1\\x9b2J\" has a character other than a digit at offset 1"},
+        {"U+009B in UTF-8", "1\xc2\x9b" "2J",
+         "macro_id \"1\\xc2\\x9b2J\" has a character other than a digit at offset 1"},
+        {"UTF-8 text", "1\xc3\xa8",
+         "macro_id \"1\xc3\xa8\" has a character other than a digit at offset 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,11 +256,47 @@ TEST(Errors, StatusNamesAndVersion) {
     EXPECT_STREQ(pcd_status_name(PCD_OK), "ok");
     EXPECT_STREQ(pcd_status_name(PCD_ERR_CAPACITY), "capacity");
     EXPECT_STREQ(pcd_status_name(PCD_ERR_IMAGE_SIZE), "image size");
-    EXPECT_STREQ(pcd_status_name(static_cast<pcd_status>(99)), "unknown");
+    // From C, where any int is a pcd_status (a C++ cast to one would itself
+    // be undefined for most of these).
+    for (int unlisted : {-1, 13, 99, 1 << 20, INT_MAX, INT_MIN})
+        EXPECT_STREQ(capi_test_status_name_of(unlisted), "unknown") << unlisted;
+    EXPECT_STREQ(capi_test_status_name_of(PCD_ERR_DECODE), "decode");
     EXPECT_STREQ(pcd_version(), PCD_VERSION_STRING);
     EXPECT_STREQ(pcd_version(), PELLICORDE_PROJECT_VERSION);
     EXPECT_EQ(PCD_VERSION_NUMBER,
               PCD_VERSION_MAJOR * 10000 + PCD_VERSION_MINOR * 100 + PCD_VERSION_PATCH);
+}
+
+// Every length is checked before a byte is read: a buffer of 3 bytes given
+// as longer than the limit is refused whatever the options would read first
+// (the CRC of a default Macro file ID, the UTF-8 check). Under
+// AddressSanitizer a read past the buffer fails the test.
+TEST(Errors, LengthsAreCheckedBeforeAnyByteIsRead) {
+    const struct {
+        const char* name;
+        void (*set)(pcd_options*);
+        std::size_t length;
+    } cases[] = {
+        {"macro, default ID, 1 MiB + 1", [](pcd_options* o) { o->macro = 1; }, (1u << 20) + 1},
+        {"utf8, 5421", [](pcd_options* o) { o->utf8 = 1; }, 5421},
+        {"utf8, 1 MiB + 1", [](pcd_options* o) { o->utf8 = 1; }, (1u << 20) + 1},
+        {"utf8 and macro, 1 MiB + 1", [](pcd_options* o) { o->utf8 = o->macro = 1; }, (1u << 20) + 1},
+        {"plain, 5421", [](pcd_options*) {}, 5421},
+        {"optimal, 5421", [](pcd_options* o) { o->optimal = 1; }, 5421},
+    };
+    std::vector<unsigned char> three = {'a', 'b', 'c'};
+    three.shrink_to_fit();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pcd_options options;
+        pcd_options_init(&options);
+        c.set(&options);
+        pcd_result* result = pcd_encode(three.data(), c.length, &options);
+        EXPECT_EQ(result->status, PCD_ERR_TOO_LONG) << result->message;
+        EXPECT_NE(std::strstr(result->message, std::to_string(c.length).c_str()), nullptr)
+            << result->message;
+        pcd_result_free(result);
+    }
 }
 
 }  // namespace

@@ -114,6 +114,94 @@ TEST(Raster, GreyPixelsAndEveryRotation) {
     }
 }
 
+// The rows handed out one at a time are the picture worked out from the
+// matrix, in order, in grey and in colour, inverted too, each row once.
+TEST(RasterRows, EveryRowInOrderAsDrawn) {
+    struct Collected {
+        std::vector<unsigned char> pixels;
+        int next = 0;
+        int width = 0, height = 0, channels = 0;
+        bool inOrder = true;
+    };
+    for (bool invert : {false, true}) {
+        capi_test::Result result = EncodeText(3, invert);
+        const pcd_symbol& s = result->symbols[0];
+        int width, height;
+        const std::vector<bool> upright = ExpectedUpright(s, kModuleWidth, kModuleHeight, kQuiet, &width, &height);
+        for (int rotation : {0, 90, 180, 270}) {
+            for (int rgb : {0, 1}) {
+                SCOPED_TRACE("invert " + std::to_string(invert) + ", rotation " + std::to_string(rotation) +
+                             ", rgb " + std::to_string(rgb));
+                pcd_raster_options options = RasterOptions(rotation);
+                options.rgb = rgb;
+                options.dark = 0x102030;
+                options.light = 0xF0E0D0;
+                Collected got;
+                const pcd_status status = pcd_write_raster(
+                    &s, &options,
+                    [](void* context, const pcd_raster_row* row) {
+                        auto* c = static_cast<Collected*>(context);
+                        c->inOrder = c->inOrder && row->y == c->next;
+                        ++c->next;
+                        c->width = row->width;
+                        c->height = row->height;
+                        c->channels = row->channels;
+                        c->pixels.insert(c->pixels.end(), row->pixels,
+                                         row->pixels + static_cast<std::size_t>(row->width) * row->channels);
+                        return 0;
+                    },
+                    &got);
+                ASSERT_EQ(status, PCD_OK);
+                int w, h;
+                const std::vector<bool> expected = Turn(upright, width, height, rotation, &w, &h);
+                EXPECT_TRUE(got.inOrder);
+                ASSERT_EQ(got.next, h);
+                ASSERT_EQ(got.width, w);
+                ASSERT_EQ(got.height, h);
+                ASSERT_EQ(got.channels, rgb ? 3 : 1);
+                const unsigned char darkPixel[3] = {0x10, 0x20, 0x30}, lightPixel[3] = {0xF0, 0xE0, 0xD0};
+                auto luma = [](const unsigned char* p) {
+                    return static_cast<unsigned char>((299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000);
+                };
+                const unsigned char darkGrey = luma(darkPixel), lightGrey = luma(lightPixel);
+                std::size_t wrong = 0;
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    if (rgb)
+                        wrong += std::memcmp(&got.pixels[3 * i], expected[i] ? darkPixel : lightPixel, 3) != 0;
+                    else
+                        wrong += got.pixels[i] != (expected[i] ? darkGrey : lightGrey);
+                }
+                EXPECT_EQ(wrong, 0u) << "pixels differ";
+            }
+        }
+    }
+}
+
+// A row callback that stops ends the writing at once; bad options are
+// refused before any row.
+TEST(RasterRows, StopsWhenAskedAndRefusesBeforeTheFirstRow) {
+    capi_test::Result result = EncodeText(2);
+    const pcd_symbol& s = result->symbols[0];
+    int rows = 0;
+    const pcd_row_fn stopAtThird = [](void* context, const pcd_raster_row*) {
+        return ++*static_cast<int*>(context) == 3 ? 1 : 0;
+    };
+    EXPECT_EQ(pcd_write_raster(&s, nullptr, stopAtThird, &rows), PCD_ERR_WRITE);
+    EXPECT_EQ(rows, 3);
+    rows = 0;
+    pcd_raster_options bad = RasterOptions(45);
+    EXPECT_EQ(pcd_write_raster(&s, &bad, stopAtThird, &rows), PCD_ERR_OPTION);
+    bad = RasterOptions(0);
+    bad.module_width = 0;
+    EXPECT_EQ(pcd_write_raster(&s, &bad, stopAtThird, &rows), PCD_ERR_OPTION);
+    bad = RasterOptions(0);
+    bad.size = 1;
+    EXPECT_EQ(pcd_write_raster(&s, &bad, stopAtThird, &rows), PCD_ERR_ARGUMENT);
+    EXPECT_EQ(pcd_write_raster(nullptr, nullptr, stopAtThird, &rows), PCD_ERR_ARGUMENT);
+    EXPECT_EQ(pcd_write_raster(&s, nullptr, nullptr, &rows), PCD_ERR_ARGUMENT);
+    EXPECT_EQ(rows, 0);
+}
+
 TEST(Raster, DecodedByZxingAsDrawn) {
     capi_test::Result result = EncodeText(3);
     const pcd_raster_options options = RasterOptions(0);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -165,6 +166,23 @@ TEST_F(BatchNames, AnEndlessLineIsRefusedAtOnce) {
     close(err[0]);
     EXPECT_EQ(said, "pellicorde: line 1: input is longer than 5420 bytes; at most 5420 bytes can "
                     "be encoded\n");
+}
+
+}  // namespace
+}  // namespace clitest
+
+namespace clitest {
+namespace {
+
+// The README's example, as a reader types it.
+TEST_F(BatchNames, TheReadmeExample) {
+    const std::string tool = PELLICORDE_TOOL;
+    const std::string command =
+        "cd '" + directory_ + "' && PATH='" + tool.substr(0, tool.rfind('/')) +
+        "':\"$PATH\" && printf 'INV-1\\tfirst\\nINV-2\\tsecond\\n' | pellicorde --batch --names -o '~.png'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"INV-1.png", "INV-2.png"}));
+    EXPECT_EQ(ReadFile(Path("INV-2.png")), RunTool({"-f", "png", "second"}).out);
 }
 
 }  // namespace

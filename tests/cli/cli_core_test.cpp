@@ -128,7 +128,16 @@ TEST(ShowControlBytes, EveryControlByteAndOnlyThoseBecomeHex) {
         {"\x1b[31mred\r\n", "\\x1b[31mred\\x0d\\x0a"},
         {"\x1f\x7f", "\\x1f\\x7f"},
         {"tab\there", "tab\\x09here"},
-        {" ~\\x41 \xc3\xa9 \x80\xff", " ~\\x41 \xc3\xa9 \x80\xff"},  // as it is
+        {" ~\\x41 \xc3\xa9", " ~\\x41 \xc3\xa9"},  // as it is
+        // Bytes above 0x7F that are no part of valid UTF-8.
+        {"\x80\xff\x9b[2J", "\\x80\\xff\\x9b[2J"},
+        {"\xc3(", "\\xc3("},                  // a lead byte without its continuation
+        {"\xe0\x80\x80", "\\xe0\\x80\\x80"},  // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // above U+10FFFF
+        // U+0080..U+009F, the C1 controls, escaped whole; U+00A0 on stays.
+        {"\xc2\x9b" "31m \xc2\x80\xc2\x9f", "\\xc2\\x9b" "31m \\xc2\\x80\\xc2\\x9f"},
+        {"\xc2\xa0 Cr\xc3\xa8me \xe2\x82\xac \xf0\x9f\x98\x80", "\xc2\xa0 Cr\xc3\xa8me \xe2\x82\xac \xf0\x9f\x98\x80"},
         {"", ""},
     };
     for (const auto& c : cases) {

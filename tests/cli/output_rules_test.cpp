@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <iostream>
 #include <random>
@@ -222,6 +223,50 @@ TEST_F(OutputRules, NextWriteRemovesStaleTemporaries) {
     std::vector<std::string> expected = {".label.png.Ab12Cd", foreign, live, "label.png"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Entries(), expected);
+}
+
+}  // namespace
+}  // namespace clitest
+
+namespace clitest {
+namespace {
+
+// fsync calls of one run of the tool, counted by strace; -1 where strace
+// cannot trace here.
+int FsyncsOf(const std::vector<std::string>& args, const std::string& log) {
+    std::string command = "strace -f -qq -e trace=fsync,fdatasync,sync,syncfs -o '" + log +
+                          "' '" PELLICORDE_TOOL "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    if (std::system((command + " 2>/dev/null").c_str()) != 0) return -1;
+    const std::string text = ReadFile(log);
+    int calls = 0;
+    for (std::size_t at = text.find("sync"); at != std::string::npos; at = text.find("sync", at + 1))
+        ++calls;
+    return calls;
+}
+
+// Outputs are atomic but reach the disk only when asked (--sync: the file
+// and its directory); the calibration file is always synced.
+TEST_F(OutputRules, OnlySyncWaitsForTheDisk) {
+    if (FsyncsOf({"--version"}, Path("probe.log")) != 0) GTEST_SKIP() << "no strace here";
+    const std::string png = Path("x.png"), ini = Path("c.ini");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int fsyncs;
+    } cases[] = {
+        {"a new file", {"-o", png, "PDF417"}, 0},
+        {"a replaced file", {"-o", png, "PDF417"}, 0},
+        {"a new file with --sync", {"--sync", "-o", Path("y.png"), "PDF417"}, 2},
+        {"a replaced file with --sync", {"--sync", "-o", png, "PDF417"}, 2},
+        // Two entries, each a synced file and directory; the bmp is not synced.
+        {"a calibration written", {"--dpi", "300", "--calibration", ini, "-o", Path("z.bmp"), "PDF417"}, 4},
+        {"a calibration read", {"--dpi", "300", "--calibration", ini, "-o", Path("z.bmp"), "PDF417"}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FsyncsOf(c.args, Path("trace.log")), c.fsyncs) << c.name;
+    }
+    EXPECT_EQ(ReadFile(Path("y.png")), ReadFile(png));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <cstdio>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,16 @@ namespace {
 
 class ResourceLimits : public CliTest {
 protected:
+    // False where the tool cannot even start under the limit (a sanitizer's
+    // shadow memory needs terabytes of address space).
+    static bool StartsUnder(int resource, unsigned long long value, bool unprivileged) {
+        ToolRun probe;
+        probe.args = {"--version"};
+        probe.limits = {{resource, value}};
+        probe.unprivileged = unprivileged;
+        return RunTool(probe).status == 0;
+    }
+
     // Lines that make files, with refused ones among them.
     static std::string BatchInput() {
         std::string input;
@@ -77,6 +88,10 @@ TEST_F(ResourceLimits, ABatchUnderALimitEndsAsASerialRunDoes) {
         run.limits = {{c.resource, c.value}};
         run.unprivileged = c.unprivileged;
         if (c.unprivileged && geteuid() != 0) continue;
+        if (!StartsUnder(c.resource, c.value, c.unprivileged)) {
+            std::printf("skipped: the tool does not start under %s\n", c.name);
+            continue;
+        }
         const Outcome limited = Batch("limited" + std::to_string(n++), run);
         EXPECT_EQ(limited.result.status, reference.result.status) << limited.result.err;
         EXPECT_EQ(limited.result.err, reference.result.err);
@@ -86,7 +101,6 @@ TEST_F(ResourceLimits, ABatchUnderALimitEndsAsASerialRunDoes) {
 
 // A single symbol that hits a limit says so and exits 3; nothing is left.
 TEST_F(ResourceLimits, ASymbolThatHitsALimitIsAnErrorOfItsOwn) {
-    const std::string digits(800, '7');
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -94,12 +108,19 @@ TEST_F(ResourceLimits, ASymbolThatHitsALimitIsAnErrorOfItsOwn) {
         unsigned long long value;
         const char* message;
     } cases[] = {
-        {"a large colour PNG in 64 MB", {"--fg", "102030", "-m", "40x120", "-c", "30", digits},
-         RLIMIT_AS, 64ull << 20, "out of memory"},
+        // A PNG is made a row at a time: what runs out is the row, 579000
+        // colour pixels, with libpng's buffers for it (12 MB in all; the
+        // default symbol runs in 8 MB of address space).
+        {"a colour PNG row too wide for 10 MB", {"--fg", "102030", "-m", "1000x1", "-c", "30", "PDF417"},
+         RLIMIT_AS, 10ull << 20, "out of memory"},
         {"a file-size limit", {"-m", "10x30", "PDF417"}, RLIMIT_FSIZE, 100, "File too large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!StartsUnder(c.resource, c.value, false)) {
+            std::printf("skipped: the tool does not start under %s\n", c.name);
+            continue;
+        }
         ToolRun run;
         run.args = c.args;
         run.args.insert(run.args.begin(), {"-o", Path("limited.png")});

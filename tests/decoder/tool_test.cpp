@@ -100,6 +100,48 @@ TEST(ToolDecode, JsonNamesTheDetails) {
         << macro.out;
 }
 
+// --verify writes exactly what the tool writes without it, for every format
+// and for sequences; a refused symbol is shown in the fault build's tests.
+TEST(ToolVerify, WritesTheSameFilesAsWithoutIt) {
+    const std::string dir = ::testing::TempDir();
+    const std::string data = dir + "verify-data.bin";
+    {
+        std::ofstream out(data, std::ios::binary);
+        out << std::string("binary \0\x01\xff and text 0123456789012345", 35);
+    }
+    const std::vector<std::vector<std::string>> requests = {
+        {"-o", "x.png", "-i", data},
+        {"-o", "x.svg", "--compact", "--invert", "-i", data},
+        {"-o", "x.bmp", "-i", data},
+        {"-f", "matrix", "-o", "x.txt", "--eci", "3", "--reader-init", "-i", data},
+        {"-f", "codewords", "-o", "x.txt", "--optimal", "-i", data},
+        {"--macro", "--columns", "1", "-f", "matrix", "-o", "x-~.txt", "-i", data},
+    };
+    for (const std::vector<std::string>& request : requests) {
+        std::string outputs[2];
+        for (int verify = 0; verify < 2; ++verify) {
+            std::vector<std::string> args = request;
+            for (std::string& a : args)
+                if (a.rfind("x", 0) == 0) a = dir + (verify ? "v" : "p") + a;
+            if (verify) args.push_back("--verify");
+            const ToolResult made = RunTool(args);
+            ASSERT_EQ(made.status, 0) << clitest::CommandLine(args) << ": " << made.err;
+            EXPECT_EQ(made.err, "");
+            for (const std::string& a : args)
+                if (a.find(dir) == 0 && a != data) {
+                    std::string file = a;
+                    const std::size_t tilde = file.find('~');
+                    if (tilde != std::string::npos) file.replace(tilde, 1, "1");
+                    std::ifstream in(file, std::ios::binary);
+                    ASSERT_TRUE(in.good()) << file;
+                    outputs[verify] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                }
+        }
+        EXPECT_FALSE(outputs[0].empty());
+        EXPECT_EQ(outputs[0], outputs[1]) << clitest::CommandLine(request);
+    }
+}
+
 struct Refusal {
     std::vector<std::string> args;
     std::string input;
@@ -113,6 +155,7 @@ const Refusal kRefusals[] = {
     {{"--decode", "-i", "-", "--columns", "3"}, "", 2, "--columns applies to encoding"},
     {{"--decode", "-i", "-", "-f", "png"}, "", 2, "-f applies to encoding"},
     {{"--json", "Hello", "-f", "matrix"}, "", 2, "--json applies to --decode only"},
+    {{"--decode", "--verify", "-i", "-"}, "", 2, "--verify applies to encoding"},
     {{"--decode", "-i", "-"}, "", 1, "the matrix is empty"},
     {{"--decode", "-i", "-"}, "0110\n0120\n", 1, "matrix line 2, column 3"},
     {{"--decode", "-i", "-"}, "0110\n01\n", 1, "matrix line 2 has 2 modules"},

@@ -7,7 +7,9 @@
 #   build's bindings_pcd_dump writes (codewords, modules, rasters, SVG);
 # - tests/bindings/layout.c, built the same way, prints under Wine the
 #   offsets and sizes that the C# test computes for the architecture's
-#   pointer size (csharp_test.exe layout 4 or 8, when Mono is installed).
+#   pointer size (csharp_test.exe layout 4 or 8, when Mono is installed);
+#   for win64 they are also those of x86_64 Linux, where the Pascal unit's
+#   records are compared with them (fpc has no Windows target here).
 #   same_as_linux.sh <linux build dir> <zip>...
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,5 +62,15 @@ for zip in "$@"; do
         echo "same_as_linux: the C# records have $prefix-gcc's layout ($(grep -c '\.' "$top/c.layout") fields)"
     else
         echo "same_as_linux: mono or $csharp missing: the C# layout is not compared for $arch"
+        PELLICORDE_WINEARCH=$arch sh "$here/run_under_wine.sh" "$top/layout.exe" | tr -d '\r' >"$top/c.layout"
+    fi
+    if [ "$arch" = win64 ]; then
+        "$linux/tests/bindings/bindings_layout" >"$top/linux.layout"
+        if ! cmp "$top/c.layout" "$top/linux.layout"; then
+            echo "same_as_linux: $prefix-gcc lays pcd.h's records out unlike the Linux compiler:" >&2
+            diff "$top/linux.layout" "$top/c.layout" >&2 || true
+            exit 1
+        fi
+        echo "same_as_linux: $prefix-gcc lays pcd.h's records out as x86_64 Linux does"
     fi
 done

@@ -1,0 +1,510 @@
+// The package's API over the C interface of pcd.h: encode and encodeMacro,
+// the symbol with its matrix, codewords and drawings, the errors. Every call
+// into the module frees what it allocated before it returns.
+import { Kind, Wasm, type Field, instantiate, instantiateSync } from './wasm.js';
+
+/** Bytes to encode: a string is encoded as UTF-8, a Uint8Array is taken as given. */
+export type Data = string | Uint8Array;
+
+/** Options of one symbol: the fields of pcd_options under camelCase names. */
+export interface EncodeOptions {
+  /** Data columns, 1 to 30 (a wish: clamped, and grown to hold the data). */
+  columns?: number;
+  /** Rows, 3 to 90 (a wish; ignored when columns is given, unless exactShape). */
+  rows?: number;
+  /** Error-correction level 0 to 8; absent: chosen from the data. */
+  level?: number;
+  /** Wanted height / width when neither rows nor columns is given (default 0.5). */
+  aspect?: number;
+  /** Keep exactly rows x columns (both given) whenever they hold the data. */
+  exactShape?: boolean;
+  /** Compact PDF417 rows (17 x columns + 35 modules). */
+  compact?: boolean;
+  /** A reader initialisation symbol (codeword 921). */
+  readerInit?: boolean;
+  /** An Extended Channel Interpretation, 0 to 811799. */
+  eci?: number;
+  /** The input must be UTF-8; ECI 26 is added when it holds a byte above 0x7F. */
+  utf8?: boolean;
+  /** The fewest data codewords the compactions allow. */
+  optimal?: boolean;
+}
+
+/** Options of a Macro PDF417 sequence. */
+export interface MacroOptions extends EncodeOptions {
+  /** The file ID: 3 to 30 digits, a multiple of 3, each triplet 000 to 899. */
+  macroId?: string;
+  /** A file name written into every symbol's control block. */
+  macroName?: string;
+}
+
+/** A colour: 0xRRGGBB, or "#RRGGBB" / "RRGGBB". */
+export type Colour = number | string;
+
+/** How a symbol is drawn, as the tool's drawing options. */
+export interface DrawOptions {
+  /** Module width in pixels (SVG: user units), default 2. */
+  moduleWidth?: number;
+  /** Module height in pixels, default 6. */
+  moduleHeight?: number;
+  /** Quiet zone on every side in module widths, default 2. */
+  quiet?: number;
+  /** Colour of the bars, default 0x000000. */
+  dark?: Colour;
+  /** Colour of the spaces and the quiet zone, default 0xFFFFFF. */
+  light?: Colour;
+  /** The negative: dark and light swapped, the quiet zone included. */
+  invert?: boolean;
+  /** Clockwise turn of the picture. */
+  rotate?: 0 | 90 | 180 | 270;
+}
+
+/** SVG drawing options. */
+export interface SvgOptions extends DrawOptions {
+  /** Physical width of the drawn picture in millimetres (with heightMm). */
+  widthMm?: number;
+  /** Physical height in millimetres (with widthMm). */
+  heightMm?: number;
+}
+
+/** PNG drawing options. */
+export interface PngOptions extends DrawOptions {
+  /** The resolution the module size is meant for, along the rows (with dpiY): recorded in the file. */
+  dpiX?: number;
+  /** Along the columns (with dpiX). */
+  dpiY?: number;
+}
+
+/** Pixels of a drawn symbol, top row first, no padding. */
+export interface Raster {
+  readonly width: number;
+  readonly height: number;
+  /** 1 (grey) or 3 (R, G, B) bytes a pixel. */
+  readonly channels: 1 | 3;
+  readonly pixels: Uint8Array;
+}
+
+/** Which wish a symbol does not meet. */
+export interface Changed {
+  readonly level: boolean;
+  readonly rows: boolean;
+  readonly columns: boolean;
+  /** Rows were given and ignored, because columns were given. */
+  readonly rowsIgnored: boolean;
+}
+
+/** The error of every refusal: the library's status and its one-line message. */
+export class PellicordeError extends Error {
+  /** The status as a name: "PCD_ERR_TOO_LONG", "PCD_ERR_OPTION", ... */
+  readonly code: string;
+  /** The status number of pcd.h. */
+  readonly status: number;
+
+  constructor(code: string, status: number, message: string) {
+    super(message);
+    this.name = 'PellicordeError';
+    this.code = code;
+    this.status = status;
+  }
+}
+
+let loaded: Wasm | undefined;
+
+/** @internal Installs the compiled module (the entry points call it). */
+export function attach(wasm: Wasm): void {
+  loaded = wasm;
+}
+
+/** @internal */
+export { instantiate, instantiateSync };
+
+function wasm(): Wasm {
+  if (loaded === undefined) throw new Error('pellicorde: not loaded yet; await init() first');
+  return loaded;
+}
+
+/** The library's version, "MAJOR.MINOR.PATCH". */
+export function version(): string {
+  const w = wasm();
+  return w.string(w.exports.pcd_version());
+}
+
+/** Bytes of the module's heap in use: after every call, what it was before. */
+export function bytesInUse(): number {
+  return wasm().exports.pcd_js_bytes_in_use();
+}
+
+/** Bytes of the module's memory (it grows, and never shrinks). */
+export function memorySize(): number {
+  return wasm().exports.memory.buffer.byteLength;
+}
+
+function camel(name: string): string {
+  return name.replace(/_([a-z0-9])/g, (_, c: string) => c.toUpperCase());
+}
+
+function statusCode(w: Wasm, status: number): string {
+  return 'PCD_ERR_' + w.string(w.exports.pcd_status_name(status)).toUpperCase().replace(/ /g, '_');
+}
+
+function optionError(message: string): PellicordeError {
+  // PCD_ERR_OPTION: the number pcd.h gives it.
+  return new PellicordeError('PCD_ERR_OPTION', 2, message);
+}
+
+const kindNames: Record<number, string> = {
+  [Kind.Int]: 'an integer',
+  [Kind.Uint]: 'an integer',
+  [Kind.Bool]: 'true or false',
+  [Kind.Float]: 'a number',
+  [Kind.Double]: 'a number',
+  [Kind.String]: 'a string',
+};
+
+function describe(value: unknown): string {
+  return typeof value === 'string' ? JSON.stringify(value) : String(value);
+}
+
+// Writes one JavaScript value into a field of a record; strings are copied
+// into the heap and their pointers pushed onto `owned`.
+function store(w: Wasm, record: number, field: Field, key: string, value: unknown, owned: number[]): void {
+  const bad = () => optionError(`${key} must be ${kindNames[field.kind]}, not ${describe(value)}`);
+  switch (field.kind) {
+    case Kind.Bool:
+      if (typeof value !== 'boolean') throw bad();
+      w.write(record, field, value ? 1 : 0);
+      return;
+    case Kind.Int:
+      if (typeof value !== 'number' || !Number.isInteger(value) || value < -0x80000000 || value > 0x7fffffff) throw bad();
+      w.write(record, field, value);
+      return;
+    case Kind.Uint:
+      if (typeof value !== 'number' || !Number.isInteger(value) || value < 0 || value > 0xffffffff) throw bad();
+      w.write(record, field, value);
+      return;
+    case Kind.Float:
+    case Kind.Double:
+      if (typeof value !== 'number') throw bad();
+      w.write(record, field, value);
+      return;
+    case Kind.String: {
+      if (typeof value !== 'string') throw bad();
+      if (value.includes('\0')) throw optionError(`${key} ${describe(value)} holds a zero character`);
+      const text = w.allocString(value);
+      owned.push(text);
+      w.write(record, field, text);
+      return;
+    }
+    default:
+      throw bad();
+  }
+}
+
+// Fields by their JavaScript names, per record, with the names JavaScript
+// takes instead (or leaves to the binding).
+function fieldsByName(w: Wasm, record: string, renamed: Record<string, string | null> = {}): Map<string, Field> {
+  const map = new Map<string, Field>();
+  for (const field of w.layout(record).fields) {
+    const name = field.name in renamed ? renamed[field.name] : camel(field.name);
+    if (name !== null && name !== undefined) map.set(name, field);
+  }
+  return map;
+}
+
+const fieldCache = new WeakMap<Wasm, Map<string, Map<string, Field>>>();
+
+function fields(w: Wasm, record: string, renamed?: Record<string, string | null>): Map<string, Field> {
+  let perModule = fieldCache.get(w);
+  if (perModule === undefined) fieldCache.set(w, (perModule = new Map()));
+  let map = perModule.get(record);
+  if (map === undefined) perModule.set(record, (map = fieldsByName(w, record, renamed)));
+  return map;
+}
+
+// Applies `options` to the record at `pointer` through its field table;
+// `local` names the options the binding handles itself.
+function applyOptions(
+  w: Wasm,
+  pointer: number,
+  table: Map<string, Field>,
+  options: object | undefined,
+  owned: number[],
+  local: ReadonlySet<string>,
+  what: string,
+): void {
+  if (options === undefined || options === null) return;
+  if (typeof options !== 'object') throw optionError(`${what} must be an object, not ${describe(options)}`);
+  for (const [key, value] of Object.entries(options)) {
+    if (value === undefined || local.has(key)) continue;
+    const field = table.get(key);
+    if (field === undefined) {
+      const known = [...table.keys(), ...local].sort().join(', ');
+      throw optionError(`unknown ${what} ${JSON.stringify(key)}; known: ${known}`);
+    }
+    store(w, pointer, field, key, value, owned);
+  }
+}
+
+const encoder = new TextEncoder();
+
+function toBytes(data: Data): Uint8Array {
+  if (typeof data === 'string') return encoder.encode(data);
+  if (data instanceof Uint8Array) return data;
+  throw new TypeError(`pellicorde: data must be a string or a Uint8Array, not ${describe(data)}`);
+}
+
+/** One PDF417 symbol: its shape, codewords and module matrix, and drawings of it. */
+export class Pdf417Symbol {
+  /** Rows, 3 to 90. */
+  readonly rows: number;
+  /** Data columns, 1 to 30. */
+  readonly columns: number;
+  /** Error-correction level used, 0 to 8. */
+  readonly level: number;
+  /** Modules per row: 17 x columns + 69 (compact: + 35). */
+  readonly moduleColumns: number;
+  /** Bytes per matrix row: (moduleColumns + 7) >> 3. */
+  readonly rowBytes: number;
+  /** rows x rowBytes bytes, top row first, most significant bit first, 1 dark. */
+  readonly matrix: Uint8Array;
+  /** All rows x columns codewords in reading order. */
+  readonly codewords: Int32Array;
+  /** Data codewords: length descriptor and Macro control block included, pads excluded. */
+  readonly dataCodewords: number;
+  readonly padCodewords: number;
+  readonly changed: Changed;
+  /** Compact rows. */
+  readonly compact: boolean;
+  /** The input bytes this symbol carries: [inputOffset, inputOffset + inputLength). */
+  readonly inputOffset: number;
+  readonly inputLength: number;
+  // The C record's fields in its layout's order, to rebuild it for the renderers.
+  private readonly record: number[];
+
+  /** @internal */
+  constructor(w: Wasm, pointer: number) {
+    const layout = w.layout('pcd_symbol');
+    const r = w.readValues(pointer, 'pcd_symbol');
+    const n = (name: string) => r[(layout.byName.get(name) as Field).index];
+    this.record = r;
+    this.rows = n('rows');
+    this.columns = n('columns');
+    this.level = n('level');
+    this.moduleColumns = n('module_columns');
+    this.rowBytes = n('row_bytes');
+    const heap = w.heap();
+    this.matrix = heap.slice(n('matrix'), n('matrix') + n('matrix_bytes'));
+    this.codewords = new Int32Array(heap.slice(n('codewords'), n('codewords') + 4 * n('codeword_count')).buffer);
+    this.dataCodewords = n('data_codewords');
+    this.padCodewords = n('pad_codewords');
+    const changed = n('changed');
+    // PCD_CHANGED_* of pcd.h.
+    this.changed = { level: (changed & 1) !== 0, rows: (changed & 2) !== 0, columns: (changed & 4) !== 0, rowsIgnored: (changed & 8) !== 0 };
+    this.compact = (n('flags') & 2) !== 0; // PCD_SYMBOL_COMPACT
+    this.inputOffset = n('input_offset');
+    this.inputLength = n('input_length');
+  }
+
+  /** Module (row, column): 1 dark, 0 light. */
+  module(row: number, column: number): 0 | 1 {
+    if (!Number.isInteger(row) || !Number.isInteger(column) || row < 0 || row >= this.rows || column < 0 || column >= this.moduleColumns)
+      throw new RangeError(`module (${row}, ${column}) is outside ${this.rows} rows x ${this.moduleColumns} columns`);
+    return ((this.matrix[row * this.rowBytes + (column >> 3)] >> (7 - (column & 7))) & 1) as 0 | 1;
+  }
+
+  /** The symbol as an SVG document. */
+  toSVG(options?: SvgOptions): string {
+    return render(this, 'pcd_svg', options, (w, svg) => w.stringOfLength(w.read(svg, field(w, 'pcd_svg', 'text')), w.read(svg, field(w, 'pcd_svg', 'length'))));
+  }
+
+  /** The symbol as a PNG file (the library's own writer): 1-bit grey in
+   * black and white, else 8-bit RGB. */
+  toPNG(options?: PngOptions): Uint8Array {
+    return render(this, 'pcd_png', options, (w, png) => {
+      const start = w.read(png, field(w, 'pcd_png', 'bytes'));
+      return w.heap().slice(start, start + w.read(png, field(w, 'pcd_png', 'length')));
+    });
+  }
+
+  /** The symbol's pixels: grey by default, R, G, B with `rgb`. */
+  toRaster(options?: DrawOptions & { rgb?: boolean }): Raster {
+    return render(this, 'pcd_raster', options, (w, raster) => {
+      const r = w.readRecord(raster, 'pcd_raster');
+      const start = r.pixels as number;
+      return {
+        width: r.width as number,
+        height: r.height as number,
+        channels: r.channels as 1 | 3,
+        pixels: w.heap().slice(start, start + (r.stride as number) * (r.height as number)),
+      };
+    });
+  }
+
+  /** @internal A copy of the C record and its matrix in the heap (the
+   * C interface's inverted symbol under `inverted`); the caller frees it. */
+  place(w: Wasm, inverted: boolean): number {
+    const layout = w.layout('pcd_symbol');
+    const pointer = w.alloc(layout.size + this.matrix.length);
+    const heap = w.heap();
+    heap.fill(0, pointer, pointer + layout.size);
+    const matrix = pointer + layout.size;
+    heap.set(this.matrix, matrix);
+    if (inverted) for (let i = matrix; i < matrix + this.matrix.length; ++i) heap[i] = ~heap[i];
+    for (const f of layout.fields) {
+      if (f.kind === Kind.Pointer) w.write(pointer, f, f.name === 'matrix' ? matrix : 0);
+      else if (f.name === 'flags') w.write(pointer, f, this.record[f.index] | (inverted ? 1 : 0)); // PCD_SYMBOL_INVERTED
+      else w.write(pointer, f, this.record[f.index]);
+    }
+    return pointer;
+  }
+}
+
+function field(w: Wasm, record: string, name: string): Field {
+  return w.field(record, name);
+}
+
+function colour(key: string, value: unknown): number {
+  if (typeof value === 'number' && Number.isInteger(value) && value >= 0 && value <= 0xffffff) return value;
+  if (typeof value === 'string' && /^#?[0-9a-fA-F]{6}$/.test(value)) return parseInt(value.replace('#', ''), 16);
+  throw optionError(`${key} must be 0xRRGGBB or "#RRGGBB", not ${describe(value)}`);
+}
+
+// Drawing options the binding handles itself: the colours (parsed), invert
+// (drawn as the C interface draws its inverted symbol: the negative, quiet
+// zone included) and the rotation's JavaScript name.
+const drawingLocal: ReadonlySet<string> = new Set(['dark', 'light', 'invert', 'rotate']);
+const drawingRenamed: Record<string, string | null> = { rotation: null, dark: null, light: null };
+
+type Renderer = 'pcd_svg' | 'pcd_raster' | 'pcd_png';
+
+// Each renderer's options initialiser, render and free function.
+function rendererOf(e: Wasm['exports'], kind: Renderer) {
+  switch (kind) {
+    case 'pcd_svg':
+      return { init: e.pcd_svg_options_init, render: e.pcd_render_svg, free: e.pcd_svg_free };
+    case 'pcd_raster':
+      return { init: e.pcd_raster_options_init, render: e.pcd_render_raster, free: e.pcd_raster_free };
+    case 'pcd_png':
+      return { init: e.pcd_png_options_init, render: e.pcd_render_png, free: e.pcd_png_free };
+  }
+}
+
+// Renders `symbol` with the renderer whose records are `kind` and
+// `${kind}_options`: its options, the call, the copy out, the frees.
+function render<T>(symbol: Pdf417Symbol, kind: Renderer, options: DrawOptions | undefined, copy: (w: Wasm, object: number) => T): T {
+  const w = wasm();
+  const e = w.exports;
+  const renderer = rendererOf(e, kind);
+  const optionsRecord = `${kind}_options`;
+  const table = fields(w, optionsRecord, drawingRenamed);
+  const owned: number[] = [];
+  try {
+    const o = w.alloc(w.layout(optionsRecord).size);
+    owned.push(o);
+    renderer.init(o);
+    applyOptions(w, o, table, options, owned, drawingLocal, 'drawing option');
+    const d = options ?? {};
+    if (d.invert !== undefined && typeof d.invert !== 'boolean') throw optionError(`invert must be true or false, not ${describe(d.invert)}`);
+    if (d.dark !== undefined) w.write(o, field(w, optionsRecord, 'dark'), colour('dark', d.dark));
+    if (d.light !== undefined) w.write(o, field(w, optionsRecord, 'light'), colour('light', d.light));
+    if (d.rotate !== undefined) store(w, o, field(w, optionsRecord, 'rotation'), 'rotate', d.rotate, owned);
+    const placed = symbol.place(w, d.invert === true);
+    owned.push(placed);
+    const object = renderer.render(placed, o);
+    try {
+      const status = w.read(object, field(w, kind, 'status'));
+      if (status !== 0) throw new PellicordeError(statusCode(w, status), status, w.string(w.read(object, field(w, kind, 'message'))));
+      return copy(w, object);
+    } finally {
+      renderer.free(object);
+    }
+  } finally {
+    for (const pointer of owned) e.free(pointer);
+  }
+}
+
+const encodeLocal: ReadonlySet<string> = new Set();
+// macro is encodeMacro's (invert, a drawing option here, is not in the table).
+const encodeRenamed: Record<string, string | null> = { macro: null };
+
+function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean): Pdf417Symbol[] {
+  const w = wasm();
+  const e = w.exports;
+  const bytes = toBytes(data);
+  const table = fields(w, 'pcd_options', encodeRenamed);
+  if (options !== undefined && options !== null && typeof options === 'object') {
+    if ('macro' in options) throw optionError(macro ? 'encodeMacro always makes a Macro PDF417 sequence; leave macro out' : 'encode makes one symbol; use encodeMacro for a Macro PDF417 sequence');
+    if ('invert' in options) throw optionError('invert is a drawing option (toSVG, toPNG, drawToCanvas), not an encoding option');
+    if (!macro && ('macroId' in options || 'macroName' in options)) throw optionError('macroId and macroName are options of encodeMacro');
+  }
+  const owned: number[] = [];
+  try {
+    // No options: NULL, the library's defaults.
+    let o = 0;
+    if (macro || (options !== undefined && options !== null)) {
+      o = w.alloc(w.layout('pcd_options').size);
+      owned.push(o);
+      e.pcd_options_init(o);
+      applyOptions(w, o, table, options, owned, encodeLocal, 'encoding option');
+      if (macro) w.write(o, field(w, 'pcd_options', 'macro'), 1);
+    }
+    const input = w.allocBytes(bytes);
+    owned.push(input);
+    const result = e.pcd_encode(input, bytes.length, o);
+    try {
+      const status = w.read(result, field(w, 'pcd_result', 'status'));
+      if (status !== 0) throw new PellicordeError(statusCode(w, status), status, w.string(w.read(result, field(w, 'pcd_result', 'message'))));
+      const count = w.read(result, field(w, 'pcd_result', 'symbol_count'));
+      const first = w.read(result, field(w, 'pcd_result', 'symbols'));
+      const size = w.layout('pcd_symbol').size;
+      const symbols: Pdf417Symbol[] = [];
+      for (let i = 0; i < count; ++i) symbols.push(new Pdf417Symbol(w, first + i * size));
+      return symbols;
+    } finally {
+      e.pcd_result_free(result);
+    }
+  } finally {
+    for (const pointer of owned) e.free(pointer);
+  }
+}
+
+/** Encodes data as one PDF417 symbol. Throws a PellicordeError when the library refuses. */
+export function encode(data: Data, options?: EncodeOptions): Pdf417Symbol {
+  return encodeAll(data, options, false)[0];
+}
+
+/** Spreads data over a Macro PDF417 sequence: its symbols in order. */
+export function encodeMacro(data: Data, options?: MacroOptions): Pdf417Symbol[] {
+  return encodeAll(data, options, true);
+}
+
+/** The little of a canvas that drawToCanvas uses (HTMLCanvasElement, OffscreenCanvas). */
+export interface CanvasLike {
+  width: number;
+  height: number;
+  getContext(contextId: '2d'): CanvasContextLike | null;
+}
+
+export interface CanvasContextLike {
+  createImageData(width: number, height: number): { readonly data: Uint8ClampedArray };
+  putImageData(image: never, dx: number, dy: number): void;
+}
+
+/** Draws symbol onto canvas, which takes the picture's size. */
+export function drawToCanvas(canvas: CanvasLike, symbol: Pdf417Symbol, options?: DrawOptions): void {
+  const raster = symbol.toRaster({ ...options, rgb: true });
+  const context = canvas.getContext('2d');
+  if (context === null) throw new Error('pellicorde: the canvas has no 2d context');
+  canvas.width = raster.width;
+  canvas.height = raster.height;
+  const image = context.createImageData(raster.width, raster.height);
+  const rgba = image.data;
+  const rgb = raster.pixels;
+  for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+    rgba[j] = rgb[i];
+    rgba[j + 1] = rgb[i + 1];
+    rgba[j + 2] = rgb[i + 2];
+    rgba[j + 3] = 255;
+  }
+  (context.putImageData as (image: unknown, dx: number, dy: number) => void)(image, 0, 0);
+}

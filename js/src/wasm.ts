@@ -1,0 +1,241 @@
+// The WebAssembly module and its records: instantiation, the heap, and
+// reading and writing the C interface's records by field name through the
+// layout table the module exports (js/wasm/glue.c), so that no offset is
+// written down twice.
+
+/** Kinds of field, as glue.c numbers them. */
+export const enum Kind {
+  End = 0,
+  Int = 1,
+  Uint = 2,
+  Bool = 3,
+  Float = 4,
+  Double = 5,
+  Size = 6,
+  Pointer = 7,
+  String = 8,
+}
+
+export interface Field {
+  readonly name: string;
+  /** Its position in its record's fields. */
+  readonly index: number;
+  readonly offset: number;
+  readonly kind: number;
+}
+
+export interface Layout {
+  readonly size: number;
+  readonly fields: readonly Field[];
+  readonly byName: ReadonlyMap<string, Field>;
+}
+
+interface Exports {
+  memory: WebAssembly.Memory;
+  _initialize(): void;
+  malloc(size: number): number;
+  free(pointer: number): void;
+  pcd_js_records(): number;
+  pcd_js_bytes_in_use(): number;
+  pcd_status_name(status: number): number;
+  pcd_version(): number;
+  pcd_options_init(options: number): void;
+  pcd_encode(data: number, length: number, options: number): number;
+  pcd_result_free(result: number): void;
+  pcd_raster_options_init(options: number): void;
+  pcd_render_raster(symbol: number, options: number): number;
+  pcd_raster_free(raster: number): void;
+  pcd_svg_options_init(options: number): void;
+  pcd_render_svg(symbol: number, options: number): number;
+  pcd_svg_free(svg: number): void;
+  pcd_png_options_init(options: number): void;
+  pcd_render_png(symbol: number, options: number): number;
+  pcd_png_free(png: number): void;
+}
+
+const decoder = new TextDecoder();
+const encoder = new TextEncoder();
+
+/** One instance of the module. Every call frees what it allocated. */
+export class Wasm {
+  readonly exports: Exports;
+  readonly layouts: ReadonlyMap<string, Layout>;
+  private view: DataView;
+  private bytes: Uint8Array;
+
+  constructor(instance: WebAssembly.Instance) {
+    this.exports = instance.exports as unknown as Exports;
+    this.bytes = new Uint8Array(this.exports.memory.buffer);
+    this.view = new DataView(this.exports.memory.buffer);
+    this.exports._initialize();
+    this.refresh(); // before the growth notice can reach this instance
+    this.layouts = this.readLayouts();
+  }
+
+  /** The imports the module needs: the notice of a grown memory, after
+   * which the views are renewed (reading memory.buffer on every access
+   * would cost more than many a call), and exit. */
+  static imports(grown: () => void): WebAssembly.Imports {
+    return {
+      env: { emscripten_notify_memory_growth: grown },
+      wasi_snapshot_preview1: {
+        proc_exit: (code: number) => {
+          throw new Error(`pellicorde: the WebAssembly module stopped (exit ${code})`);
+        },
+      },
+    };
+  }
+
+  /** After the memory grew, the old views see a detached buffer. */
+  refresh(): void {
+    this.bytes = new Uint8Array(this.exports.memory.buffer);
+    this.view = new DataView(this.exports.memory.buffer);
+  }
+
+  heap(): Uint8Array {
+    return this.bytes;
+  }
+
+  private data(): DataView {
+    return this.view;
+  }
+
+  layout(name: string): Layout {
+    const layout = this.layouts.get(name);
+    if (layout === undefined) throw new Error(`pellicorde: the module has no record ${name}`);
+    return layout;
+  }
+
+  /** Field `name` of record `record`. */
+  field(record: string, name: string): Field {
+    const field = this.layout(record).byName.get(name);
+    if (field === undefined) throw new Error(`pellicorde: the module's ${record} has no ${name}`);
+    return field;
+  }
+
+  /** malloc that throws instead of returning 0. */
+  alloc(size: number): number {
+    const pointer = this.exports.malloc(Math.max(size, 1));
+    if (pointer === 0) throw new RangeError(`pellicorde: out of WebAssembly memory for ${size} bytes`);
+    return pointer;
+  }
+
+  /** A zero-terminated copy of a string's UTF-8. */
+  allocString(text: string): number {
+    const bytes = encoder.encode(text);
+    const pointer = this.alloc(bytes.length + 1);
+    const heap = this.heap();
+    heap.set(bytes, pointer);
+    heap[pointer + bytes.length] = 0;
+    return pointer;
+  }
+
+  allocBytes(bytes: Uint8Array): number {
+    const pointer = this.alloc(bytes.length);
+    this.heap().set(bytes, pointer);
+    return pointer;
+  }
+
+  string(pointer: number): string {
+    if (pointer === 0) return '';
+    const heap = this.heap();
+    let end = pointer;
+    while (heap[end] !== 0) ++end;
+    return decoder.decode(heap.subarray(pointer, end));
+  }
+
+  stringOfLength(pointer: number, length: number): string {
+    return decoder.decode(this.heap().subarray(pointer, pointer + length));
+  }
+
+  read(pointer: number, field: Field): number {
+    const view = this.data();
+    const at = pointer + field.offset;
+    switch (field.kind) {
+      case Kind.Uint:
+      case Kind.Size:
+      case Kind.Pointer:
+      case Kind.String:
+        return view.getUint32(at, true);
+      case Kind.Float:
+        return view.getFloat32(at, true);
+      case Kind.Double:
+        return view.getFloat64(at, true);
+      default:
+        return view.getInt32(at, true);
+    }
+  }
+
+  write(pointer: number, field: Field, value: number): void {
+    const view = this.data();
+    const at = pointer + field.offset;
+    switch (field.kind) {
+      case Kind.Uint:
+      case Kind.Size:
+      case Kind.Pointer:
+      case Kind.String:
+        view.setUint32(at, value, true);
+        return;
+      case Kind.Float:
+        view.setFloat32(at, value, true);
+        return;
+      case Kind.Double:
+        view.setFloat64(at, value, true);
+        return;
+      default:
+        view.setInt32(at, value, true);
+    }
+  }
+
+  /** The numeric fields of the record at pointer, in the layout's order. */
+  readValues(pointer: number, name: string): number[] {
+    return this.layout(name).fields.map((field) => this.read(pointer, field));
+  }
+
+  /** Every field of the record at pointer, by C name (strings decoded). */
+  readRecord(pointer: number, name: string): Record<string, number | string> {
+    const out: Record<string, number | string> = {};
+    for (const field of this.layout(name).fields)
+      out[field.name] = field.kind === Kind.String ? this.string(this.read(pointer, field)) : this.read(pointer, field);
+    return out;
+  }
+
+  private readLayouts(): Map<string, Layout> {
+    const layouts = new Map<string, Layout>();
+    const view = this.data();
+    // record: { const char* name; unsigned size; const field* fields; }
+    // field:  { const char* name; unsigned offset; unsigned kind; }
+    for (let record = this.exports.pcd_js_records(); ; record += 12) {
+      const name = view.getUint32(record, true);
+      if (name === 0) break;
+      const fields: Field[] = [];
+      for (let field = view.getUint32(record + 8, true); ; field += 12) {
+        const kind = view.getUint32(field + 8, true);
+        if (kind === Kind.End) break;
+        fields.push({ name: this.string(view.getUint32(field, true)), index: fields.length, offset: view.getUint32(field + 4, true), kind });
+      }
+      layouts.set(this.string(name), { size: view.getUint32(record + 4, true), fields, byName: new Map(fields.map((f) => [f.name, f])) });
+    }
+    return layouts;
+  }
+}
+
+// Each instance gets imports whose growth notice reaches it; the module
+// grows its memory only inside calls, after the instance is made.
+function importsFor(): { imports: WebAssembly.Imports; started: (wasm: Wasm) => Wasm } {
+  let wasm: Wasm | undefined;
+  return { imports: Wasm.imports(() => wasm?.refresh()), started: (w) => (wasm = w) };
+}
+
+/** Compiles and starts the module at once (Node; small modules anywhere). */
+export function instantiateSync(bytes: BufferSource): Wasm {
+  const { imports, started } = importsFor();
+  return started(new Wasm(new WebAssembly.Instance(new WebAssembly.Module(bytes), imports)));
+}
+
+/** Compiles and starts the module without blocking (browsers). */
+export async function instantiate(bytes: BufferSource): Promise<Wasm> {
+  const { imports, started } = importsFor();
+  const { instance } = await WebAssembly.instantiate(bytes, imports);
+  return started(new Wasm(instance));
+}
