@@ -118,7 +118,8 @@ typedef enum pcd_status {
     /* utf8 is set and the input is not valid UTF-8 (the message names the
      * byte offset). */
     PCD_ERR_UTF8 = 5,
-    /* An option this build of the library does not implement yet. */
+    /* Reserved: never returned. (0.1.0 named it for options a build did
+     * not implement yet; every option is implemented.) */
     PCD_ERR_UNAVAILABLE = 6,
     /* Memory ran out; nothing was kept. */
     PCD_ERR_MEMORY = 7,
