@@ -127,6 +127,7 @@ bool WriteOutputFile(const std::string& target, const ContentProducer& produce,
     int failure = file.Open(target.c_str(), &opened);
     if (failure != 0) {
         *error = Explain(target, failure, file.refused());
+        errno = failure;  // for the caller: a lack of descriptors is tried again
         return false;
     }
     switch (opened) {
@@ -140,12 +141,15 @@ bool WriteOutputFile(const std::string& target, const ContentProducer& produce,
             break;
     }
     if (!Produce(file.fd(), false, produce, target, error)) {
+        failure = errno;
         file.Discard();
+        errno = failure;
         return false;
     }
     failure = file.Commit(policy.cleaned, DurabilityOf(policy));
     if (failure != 0) {
         *error = Explain(target, failure, nullptr);
+        errno = failure;
         return false;
     }
     return true;
@@ -201,6 +205,7 @@ bool OutputSet::Stage(const std::string& target, const std::string& content,
     if (failure == 0 && walked.kind() == pcdfile::TargetKind::kDirectory) failure = EISDIR;
     if (failure != 0) {
         *error = Explain(target, failure, walked.refused());
+        errno = failure;
         return false;
     }
     const bool exists = walked.kind() == pcdfile::TargetKind::kRegular;

@@ -1,11 +1,12 @@
 #!/bin/sh
 # Builds everything and runs every test: the Linux suite, the fault hooks'
 # build (verify against a faulty encoder), the Windows DLLs' suites under
-# Wine, a short benchmark report, the sanitizer builds, the fuzz targets and
-# the npm package. Needs what tools/install-test-deps.sh installs.
+# Wine, the Python package, a short benchmark report, the sanitizer builds,
+# the fuzz targets and the npm package. Needs what tools/install-test-deps.sh
+# installs.
 #   PELLICORDE_FUZZ_SECONDS  time per fuzz target (default 60)
 #   PELLICORDE_SKIP          space-separated stages to skip:
-#                            linux faults windows bench sanitizers fuzz js
+#                            linux faults windows python bench sanitizers fuzz js
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -27,6 +28,14 @@ if stage faults; then
 fi
 if stage windows; then
     tools/run-windows-tests.sh
+fi
+if stage python; then
+    # The linux stage's build serves as the reference when it ran.
+    if [ -f build/ci-linux/CMakeCache.txt ]; then
+        PELLICORDE_BUILD_DIR=build/ci-linux python/run-tests.sh
+    else
+        python/run-tests.sh
+    fi
 fi
 if stage bench; then
     bench/report.sh --short build/ci-linux

@@ -19,15 +19,6 @@ namespace pcdfuzz {
 
 namespace {
 
-// One line a terminal shows as it is: no byte below 0x20, no 0x7F.
-bool NoControlByte(const std::string& message) {
-    for (char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) return false;
-    }
-    return true;
-}
-
 // What one pcd_encode call is asked to do.
 struct Request {
     std::string input;
@@ -339,7 +330,7 @@ void EncodeAndCheck(Request* r, bool againstRecord, pcd_result** kept) {
         PCD_REQUIRE(result->symbol_count == 0 && result->symbols == nullptr,
                     "symbols on failure");
         // The caller's strings it quotes included.
-        PCD_REQUIRE(result->message[0] != '\0' && NoControlByte(result->message),
+        PCD_REQUIRE(result->message[0] != '\0' && IsPlainTerminalLine(result->message),
                     std::string("a failure's message is not one plain line: ") + result->message);
         switch (status) {
             case PCD_ERR_OPTION:

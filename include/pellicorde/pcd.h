@@ -425,9 +425,8 @@ PCD_API void PCD_CALL pcd_svg_free(pcd_svg* svg);
  * zlib): the pixels of pcd_render_raster for the same raster options, as
  * 1-bit greyscale when the two colours are black and white (0x000000 and
  * 0xFFFFFF, either way round), else as 8-bit RGB; raster.rgb is ignored.
- * The image data is one zlib stream: deflate blocks with Huffman codes
- * fitted to each, and matches where a row repeats the row above and where
- * pixels repeat. */
+ * The image data is one zlib stream of deflate blocks, with matches found
+ * in the last 32 KiB and Huffman codes fitted to each block. */
 
 /* Receives the next `length` bytes of the file (valid only during the
  * call); returns 0 to go on, anything else to stop the writer, which then
@@ -461,8 +460,8 @@ PCD_API void PCD_CALL pcd_png_options_init(pcd_png_options* options);
  * the signature to the IEND chunk, one call per chunk (image data in
  * chunks of at most 32 KiB), all before it returns and on the calling
  * thread; the callback may call any pcd_* function. Memory stays three
- * rows of the picture and about 130 KiB of buffers, whatever its size: no
- * whole picture is held.
+ * rows of the picture and at most about 360 KiB of buffers, whatever its
+ * size: no whole picture is held.
  * options NULL means the defaults. Returns PCD_OK, PCD_ERR_WRITE (the
  * callback stopped it; what it got is an incomplete file), or the errors of
  * pcd_render_raster, all before anything is written (every buffer is

@@ -1,0 +1,23 @@
+// The pictures of a symbol: SVG text, PNG bytes, a raster as a buffer and a
+// Pillow image, all with the drawing keywords of keywords.h. The GIL is
+// released while the library draws.
+#ifndef PELLICORDE_PYTHON_RENDER_H
+#define PELLICORDE_PYTHON_RENDER_H
+
+#include <pybind11/pybind11.h>
+
+#include "symbol.h"
+
+namespace pellicorde_python {
+
+pybind11::str ToSvg(const Symbol& symbol, const pybind11::kwargs& draw);
+pybind11::bytes ToPng(const Symbol& symbol, const pybind11::kwargs& draw);
+pybind11::memoryview ToRaster(const Symbol& symbol, const pybind11::kwargs& draw);
+pybind11::object ToImage(const Symbol& symbol, const pybind11::kwargs& draw);
+
+// Registers the raster's buffer exporter.
+void AddRasterClass(pybind11::module_& module);
+
+}  // namespace pellicorde_python
+
+#endif
