@@ -168,6 +168,19 @@ type
     pixels: PByte;
   end;
 
+  PPcdRasterRow = ^TPcdRasterRow;
+  TPcdRasterRow = record
+    width: LongInt;
+    height: LongInt;
+    channels: LongInt;
+    y: LongInt;
+    pixels: PByte;
+  end;
+
+  { One raster row at a time, from the top; 0 to go on, anything else stops
+    the writer. }
+  TPcdRowFn = function(context: Pointer; row: PPcdRasterRow): LongInt; cdecl;
+
   PPcdSvgOptions = ^TPcdSvgOptions;
   TPcdSvgOptions = record
     size: NativeUInt;
@@ -263,6 +276,8 @@ procedure pcd_raster_options_init(options: PPcdRasterOptions); cdecl;
 function pcd_render_raster(symbol: PPcdSymbol; options: PPcdRasterOptions): PPcdRaster; cdecl;
   external PcdLib name 'pcd_render_raster';
 procedure pcd_raster_free(raster: PPcdRaster); cdecl; external PcdLib name 'pcd_raster_free';
+function pcd_write_raster(symbol: PPcdSymbol; options: PPcdRasterOptions; row: TPcdRowFn;
+  context: Pointer): TPcdStatus; cdecl; external PcdLib name 'pcd_write_raster';
 procedure pcd_svg_options_init(options: PPcdSvgOptions); cdecl;
   external PcdLib name 'pcd_svg_options_init';
 function pcd_render_svg(symbol: PPcdSymbol; options: PPcdSvgOptions): PPcdSvg; cdecl;

@@ -370,7 +370,7 @@ typedef struct pcd_raster_row {
 /* Receives the next row; returns 0 to go on, anything else to stop the
  * writer, which then returns PCD_ERR_WRITE at once. `context` is
  * pcd_write_raster's. */
-typedef int (*pcd_row_fn)(void* context, const pcd_raster_row* row);
+typedef int (PCD_CALL* pcd_row_fn)(void* context, const pcd_raster_row* row);
 
 /* The pixels pcd_render_raster draws for the same options, handed to row()
  * one row at a time from the top, all before it returns and on the calling
@@ -378,8 +378,9 @@ typedef int (*pcd_row_fn)(void* context, const pcd_raster_row* row);
  * writers that stream, such as a PNG encoder). Returns PCD_OK,
  * PCD_ERR_WRITE (row() stopped it), or the errors of pcd_render_raster,
  * all before the first row (PCD_ERR_ARGUMENT also for a null row). */
-PCD_API pcd_status pcd_write_raster(const pcd_symbol* symbol, const pcd_raster_options* options,
-                                    pcd_row_fn row, void* context);
+PCD_API pcd_status PCD_CALL pcd_write_raster(const pcd_symbol* symbol,
+                                             const pcd_raster_options* options,
+                                             pcd_row_fn row, void* context);
 
 typedef struct pcd_svg_options {
     size_t size;       /* sizeof(pcd_svg_options), by pcd_svg_options_init */
@@ -448,9 +449,6 @@ typedef struct pcd_png_options {
     double dpi_x;
     double dpi_y;
 } pcd_png_options;
-
-/* The size of the 0.1.0 record: the fields up to trace_context. */
-#define PCD_OPTIONS_SIZE_0_1_0 (offsetof(pcd_options, trace_context) + sizeof(void*))
 
 /* Sets *options to the defaults: size, raster by pcd_raster_options_init,
  * no resolution. A null options is ignored. */
