@@ -232,22 +232,34 @@ private:
         return true;
     }
 
-    // The decimal digits of data[from, from + n), a number in base 900 that
-    // carries a leading 1, without that 1; false when it has none.
+    // The decimal digits of digits900[0, n), a number in base 900 that
+    // carries a leading 1, without that 1; false when it has none. The
+    // number is held in limbs of nine decimal digits, least significant
+    // first: 15 codewords make at most 45 digits, five limbs.
     static bool NumericDigits(const std::int32_t* digits900, int n, std::string* out) {
-        std::vector<unsigned char> decimal;  // least significant first
+        constexpr std::uint64_t kLimb = 1000000000;
+        std::uint32_t limbs[8] = {};
+        int used = 0;
         for (int i = 0; i < n; ++i) {
-            std::uint32_t carry = static_cast<std::uint32_t>(digits900[i]);
-            for (unsigned char& d : decimal) {
-                const std::uint32_t v = d * 900u + carry;
-                d = static_cast<unsigned char>(v % 10);
-                carry = v / 10;
+            std::uint64_t carry = static_cast<std::uint64_t>(digits900[i]);
+            for (int l = 0; l < used; ++l) {
+                const std::uint64_t v = limbs[l] * std::uint64_t{900} + carry;
+                limbs[l] = static_cast<std::uint32_t>(v % kLimb);
+                carry = v / kLimb;
             }
-            for (; carry != 0; carry /= 10) decimal.push_back(static_cast<unsigned char>(carry % 10));
+            if (carry != 0) limbs[used++] = static_cast<std::uint32_t>(carry);
         }
-        if (decimal.empty() || decimal.back() != 1) return false;
-        out->clear();
-        for (std::size_t i = decimal.size() - 1; i-- > 0;) out->push_back(static_cast<char>('0' + decimal[i]));
+        if (used == 0) return false;
+        char text[8 * 9];  // the digits, least significant first
+        int length = 0;
+        for (int l = 0; l < used; ++l) {
+            std::uint32_t limb = limbs[l];
+            for (int d = 0; d < 9 && (l + 1 < used || limb != 0); ++d, limb /= 10)
+                text[length++] = static_cast<char>('0' + limb % 10);
+        }
+        if (text[length - 1] != '1') return false;
+        out->assign(std::string::size_type(length - 1), '0');
+        for (int i = 0; i < length - 1; ++i) (*out)[static_cast<std::size_t>(i)] = text[length - 2 - i];
         return true;
     }
 
@@ -356,6 +368,8 @@ private:
 
 bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error) {
     *content = Content{};
+    // Numeric compaction, the densest, gives 3 digits a codeword.
+    content->bytes.reserve(3 * static_cast<std::size_t>(count > 0 ? count : 0));
     Reader reader(data, count, content, error);
     return reader.Run();
 }

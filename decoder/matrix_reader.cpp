@@ -125,7 +125,9 @@ bool ReadSymbolCodewords(const ModuleMatrix& m, SymbolCodewords* symbol, std::st
     const int columns = layout.columns;
     const bool full = layout.kind == SymbolKind::Full;
     // Indicator values by row: -1 when unreadable.
-    std::vector<int> left(static_cast<std::size_t>(m.rows), -1), right(left);
+    std::array<int, kMaxRows> left, right;
+    left.fill(-1);
+    right.fill(-1);
     symbol->codewords.assign(static_cast<std::size_t>(m.rows) * columns, 0);
     symbol->erasures.clear();
     for (int r = 0; r < m.rows; ++r) {

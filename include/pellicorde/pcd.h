@@ -224,7 +224,8 @@ typedef struct pcd_options {
      * segment index and count, the file ID and name; and no correction may
      * be needed. Any difference is PCD_ERR_VERIFY, whose message names the
      * symbol and the first differing byte or field; no symbol is returned.
-     * Costs about one more encoding's time. Default 0. */
+     * Costs one to three more encodings' time (bench/report.sh measures
+     * it). Default 0. */
     int verify;
 } pcd_options;
 

@@ -30,6 +30,7 @@ export const encodeCases = [
   ['optimal bytes', allBytes, { optimal: true }],
   ['all variants', 'Crème 1234567890123 brûlée', { compact: true, readerInit: true, utf8: true, optimal: true, columns: 4, level: 3 }],
   ['compact eci optimal', allBytes, { compact: true, eci: 3, optimal: true }],
+  ['verify', text, { verify: true, compact: true, readerInit: true }],
 ];
 
 const longText = workloads().find((w) => w.id === 'W3').bytes;
@@ -40,6 +41,7 @@ export const macroCases = [
   ['W3 in 4 rows', longText, { rows: 4 }],
   ['one symbol', 'short', {}],
   ['file id and name', longText, { columns: 8, macroId: '004711', macroName: 'report.txt' }],
+  ['verify', longText, { columns: 5, verify: true, macroName: 'verified.txt' }],
   ['utf8 optimal compact', 'Crème brûlée '.repeat(60), { columns: 6, utf8: true, optimal: true, compact: true, readerInit: true }],
 ];
 
