@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pellicorde_png_sizes: %s\n", error.c_str());
         return 1;
     }
-    std::printf("PNG files: ours (deflate, codes per block, matches at distance 1 and a pixel) against libpng %s (zlib %s, default level)\n",
+    std::printf("PNG files: ours (the library's own deflate) against libpng %s (zlib %s, default level)\n",
                 PNG_LIBPNG_VER_STRING, zlibVersion());
     std::printf("%-4s %-11s %13s %9s %9s %6s %9s %9s %9s %6s\n", "", "module", "pixels", "ours B",
                 "libpng B", "ratio", "stored B", "ours us", "libpng us", "ratio");

@@ -14,7 +14,12 @@ constexpr int kEndOfBlock = 256;
 constexpr int kLiteralLengthSymbols = 286;  // 0..285; 286 and 287 never occur
 constexpr int kDistanceSymbols = 30;
 constexpr int kCodeLengthSymbols = 19;
-constexpr std::size_t kMaxDistance = 4;  // what Bytes() matches at
+constexpr std::size_t kMaxDistance = 32768;
+constexpr int kMaxWindowBits = 16;  // the reach and a slice ahead
+constexpr int kMaxCandidates = 32;
+// Matches longer than this enter no hashes: they are runs, found again at
+// their start.
+constexpr std::size_t kMaxInsertedMatch = 32;
 
 // Length symbols 257..284 cover runs of 1 << extra lengths, extra being 0 for
 // the first eight and then rising by one every four; 285 is 258 alone.
@@ -127,9 +132,84 @@ constexpr int ExtraBitsOfRun(int symbol) { return symbol == 16 ? 2 : symbol == 1
 
 }  // namespace
 
-ZlibWriter::ZlibWriter(ByteSink* sink, std::size_t piece) : sink_(sink), piece_(piece) {
+ZlibWriter::ZlibWriter(ByteSink* sink, std::size_t piece, std::uint64_t expected)
+    : sink_(sink), piece_(piece) {
+    // The window, a ring of 2^bits bytes: a quarter for the slice being
+    // coded, the rest (up to 32 KiB) reached back into. A chain slot is
+    // shared by positions `chain` apart, at least the reach, so the older
+    // one is out of reach and the walk stops before it.
+    int bits = 10;
+    while (bits < kMaxWindowBits && (std::uint64_t{1} << bits) < expected) ++bits;
+    const std::size_t ring = std::size_t{1} << bits;
+    slice_ = ring / 4;
+    reach_ = ring - slice_ < kMaxDistance ? ring - slice_ : kMaxDistance;
+    const std::size_t chain = ring < kMaxDistance ? ring : kMaxDistance;
+    ringMask_ = ring - 1;
+    chainMask_ = chain - 1;
+    hashBits_ = bits - 3;
+    blockTokens_ = expected < kBlockTokens ? static_cast<std::size_t>(expected) + 1 : kBlockTokens;
+    window_.reset(new unsigned char[ring]);
+    chain_.reset(new std::uint32_t[chain]);
+    head_.assign(std::size_t{1} << hashBits_, 0);
     out_.reserve(piece + 8);
-    tokens_.reserve(kBlockTokens);
+    tokens_.reserve(blockTokens_);
+}
+
+std::uint32_t ZlibWriter::HashAt(std::uint64_t position) const {
+    const std::uint32_t three = std::uint32_t{window_[position & ringMask_]} << 16 |
+                                std::uint32_t{window_[(position + 1) & ringMask_]} << 8 |
+                                window_[(position + 2) & ringMask_];
+    return (three * 2654435761u) >> (32 - hashBits_);
+}
+
+void ZlibWriter::Insert(std::uint64_t position) {
+    const std::uint32_t hash = HashAt(position);
+    chain_[position & chainMask_] = head_[hash];
+    head_[hash] = static_cast<std::uint32_t>(position) + 1;
+}
+
+void ZlibWriter::Compress(std::size_t length) {
+    const std::uint64_t end = position_;
+    std::uint64_t at = end - length;
+    while (at < end && !failed_) {
+        const std::size_t ahead = static_cast<std::size_t>(end - at);
+        std::size_t bestLength = 0;
+        std::uint32_t bestDistance = 0;
+        if (ahead >= static_cast<std::size_t>(kMinMatch)) {
+            const std::size_t limit = ahead < static_cast<std::size_t>(kMaxMatch) ? ahead : kMaxMatch;
+            // Positions wrap at 2^32; every candidate is checked byte by byte.
+            std::uint32_t candidate = head_[HashAt(at)];
+            for (int tries = 0; candidate != 0 && tries < kMaxCandidates; ++tries) {
+                const std::uint32_t distance = static_cast<std::uint32_t>(at) - (candidate - 1);
+                if (distance == 0 || distance > reach_) break;
+                std::size_t n = 0;
+                while (n < limit && window_[(at - distance + n) & ringMask_] == window_[(at + n) & ringMask_]) ++n;
+                if (n > bestLength) {
+                    bestLength = n;
+                    bestDistance = distance;
+                    if (n == limit) break;
+                }
+                candidate = chain_[(candidate - 1) & chainMask_];
+            }
+            // A short match far back costs more than its literals.
+            const std::size_t worth = kMinMatch + (bestDistance > 64) + (bestDistance > 1024);
+            if (bestLength < worth) bestLength = 0;
+        }
+        if (bestLength >= static_cast<std::size_t>(kMinMatch)) {
+            Token(static_cast<std::uint32_t>(bestLength << 16 | bestDistance));
+            if (bestLength <= kMaxInsertedMatch) {
+                for (std::size_t k = 0; k < bestLength; ++k)
+                    if (end - (at + k) >= static_cast<std::uint64_t>(kMinMatch)) Insert(at + k);
+            } else {
+                Insert(at);
+            }
+            at += bestLength;
+        } else {
+            Token(window_[at & ringMask_]);
+            if (ahead >= static_cast<std::size_t>(kMinMatch)) Insert(at);
+            ++at;
+        }
+    }
 }
 
 void ZlibWriter::Bits(std::uint32_t bits, int count) {
@@ -159,7 +239,7 @@ bool ZlibWriter::Drain(bool all) {
 
 void ZlibWriter::Token(std::uint32_t token) {
     tokens_.push_back(token);
-    if (tokens_.size() == kBlockTokens) EmitBlock(false);
+    if (tokens_.size() == blockTokens_) EmitBlock(false);
 }
 
 void ZlibWriter::Matches(std::uint64_t length, std::size_t distance) {
@@ -267,32 +347,32 @@ bool ZlibWriter::Start() {
     return Drain(false);
 }
 
-bool ZlibWriter::Bytes(const unsigned char* bytes, std::size_t length, std::size_t period) {
-    if (period > kMaxDistance) period = 0;  // no matches
+bool ZlibWriter::Bytes(const unsigned char* bytes, std::size_t length) {
     adler_.Update(bytes, length);
-    std::size_t i = 0;
-    while (i < length && !failed_) {
-        std::size_t run = 0;
-        if (period > 0 && i >= period)
-            while (i + run < length && bytes[i + run] == bytes[i + run - period]) ++run;
-        if (run >= kMinMatch) {
-            Matches(run, period);
-            i += run;
-        } else {
-            Token(bytes[i++]);
-        }
+    while (length > 0 && !failed_) {
+        const std::size_t take = length < slice_ ? length : slice_;
+        for (std::size_t i = 0; i < take; ++i) window_[(position_ + i) & ringMask_] = bytes[i];
+        position_ += take;
+        Compress(take);
+        bytes += take;
+        length -= take;
     }
-    if (length > 0) last_ = bytes[length - 1];
     return !failed_;
 }
 
 bool ZlibWriter::RepeatLast(std::uint64_t count) {
-    adler_.UpdateRepeated(last_, count);
-    if (count < kMinMatch) {
-        for (std::uint64_t i = 0; i < count; ++i) Token(last_);
+    const unsigned char byte = window_[(position_ - 1) & ringMask_];
+    adler_.UpdateRepeated(byte, count);
+    if (count < static_cast<std::uint64_t>(kMinMatch)) {
+        for (std::uint64_t i = 0; i < count; ++i) Token(byte);
     } else {
         Matches(count, 1);
     }
+    // Into the window, as far back as matches reach; no hashes: a run is
+    // found again at its start.
+    const std::uint64_t kept = count < reach_ ? count : reach_;
+    for (std::uint64_t i = count - kept; i < count; ++i) window_[(position_ + i) & ringMask_] = byte;
+    position_ += count;
     return !failed_;
 }
 

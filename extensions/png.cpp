@@ -33,15 +33,18 @@ void PutBigEndian(std::uint32_t value, unsigned char* at) {
 // Chunks to the caller's callback, each in one call.
 class ChunkWriter : public pcd::ByteSink {
 public:
-    ChunkWriter(pcd_write_fn write, void* context) : write_(write), context_(context) {
-        chunk_.reserve(kIdatBytes + 12);
+    // Chunks of up to `largest` bytes of data.
+    ChunkWriter(pcd_write_fn write, void* context, std::size_t largest)
+        : write_(write), context_(context) {
+        chunk_.reserve(largest + 12);
     }
 
     bool Raw(const unsigned char* bytes, std::size_t length) {
         return write_(context_, bytes, length) == 0;
     }
 
-    // Length, type, data and the CRC of type and data. length <= kIdatBytes.
+    // Length, type, data and the CRC of type and data; length within the
+    // largest.
     bool Chunk(const char* type, const unsigned char* data, std::size_t length) {
         chunk_.resize(length + 12);  // within the reserved capacity
         PutBigEndian(static_cast<std::uint32_t>(length), chunk_.data());
@@ -137,8 +140,12 @@ pcd_status Write(const pcd_symbol* symbol, const pcd_png_options* given, pcd_wri
     const std::size_t rowBytes = oneBit ? (width + 7) / 8 : painter.RowBytes();
     std::vector<unsigned char> painted(oneBit ? painter.RowBytes() : 0);
     std::vector<unsigned char> row(rowBytes), above(rowBytes);
-    ChunkWriter out(write, context);
-    pcd::ZlibWriter zlib(&out, kIdatBytes);
+    // Buffers for the stream's length: a small picture takes little memory.
+    const std::uint64_t streamBytes = static_cast<std::uint64_t>(painter.Height()) * (rowBytes + 1);
+    const std::size_t piece =
+        streamBytes < kIdatBytes ? static_cast<std::size_t>(streamBytes / 2 + 512) : kIdatBytes;
+    ChunkWriter out(write, context, piece);
+    pcd::ZlibWriter zlib(&out, piece, streamBytes);
 
     const auto stopped = [failure] {
         failure->status = PCD_ERR_WRITE;
@@ -182,9 +189,9 @@ pcd_status Write(const pcd_symbol* symbol, const pcd_png_options* given, pcd_wri
         }
         bool ok;
         if (repeated) {
-            ok = zlib.Bytes(kRepeated, 2, 0) && zlib.RepeatLast(rowBytes - 1);
+            ok = zlib.Bytes(kRepeated, 2) && zlib.RepeatLast(rowBytes - 1);
         } else {
-            ok = zlib.Bytes(&kFilterNone, 1, 0) && zlib.Bytes(row.data(), rowBytes, oneBit ? 1 : 3);
+            ok = zlib.Bytes(&kFilterNone, 1) && zlib.Bytes(row.data(), rowBytes);
         }
         if (!ok) return stopped();
     }

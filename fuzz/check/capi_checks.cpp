@@ -19,15 +19,6 @@ namespace pcdfuzz {
 
 namespace {
 
-// One line a terminal shows as it is: no byte below 0x20, no 0x7F.
-bool NoControlByte(const std::string& message) {
-    for (char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) return false;
-    }
-    return true;
-}
-
 // What one pcd_encode call is asked to do.
 struct Request {
     std::string input;
@@ -339,7 +330,7 @@ void EncodeAndCheck(Request* r, bool againstRecord, pcd_result** kept) {
         PCD_REQUIRE(result->symbol_count == 0 && result->symbols == nullptr,
                     "symbols on failure");
         // The caller's strings it quotes included.
-        PCD_REQUIRE(result->message[0] != '\0' && NoControlByte(result->message),
+        PCD_REQUIRE(result->message[0] != '\0' && IsPlainTerminalLine(result->message),
                     std::string("a failure's message is not one plain line: ") + result->message);
         switch (status) {
             case PCD_ERR_OPTION:
@@ -351,9 +342,6 @@ void EncodeAndCheck(Request* r, bool againstRecord, pcd_result** kept) {
                 break;
             case PCD_ERR_UTF8:
                 PCD_REQUIRE(expected.utf8, std::string("refused as UTF-8: ") + result->message);
-                break;
-            case PCD_ERR_UNAVAILABLE:
-                PCD_REQUIRE(AnyVariant(o), std::string("unavailable: ") + result->message);
                 break;
             case PCD_ERR_CAPACITY:
                 PCD_REQUIRE(!expected.option && !expected.utf8,
@@ -767,22 +755,20 @@ void CheckOptimal(const std::uint8_t* data, std::size_t size) {
         PCD_REQUIRE(count <= rulesData,
                     Format("%d data codewords, the rules need only %d", count, rulesData));
     }
-    // And through the C interface, once it offers the mode.
+    // And through the C interface.
     Request fewest = plain;
     fewest.options.optimal = 1;
     pcd_result* byCount = nullptr;
     EncodeAndCheck(&fewest, false, &byCount);
-    if (byCount->status != PCD_ERR_UNAVAILABLE) {
-        if (count <= PCD_MAX_DATA_CODEWORDS - 1) {
-            PCD_REQUIRE(byCount->status == PCD_OK,
-                        Format("status %d for a stream of %d codewords", byCount->status, count));
-            PCD_REQUIRE(byCount->symbols[0].data_codewords - 1 == count,
-                        Format("%d data codewords, the stream has %d",
-                               byCount->symbols[0].data_codewords - 1, count));
-        } else {
-            PCD_REQUIRE(byCount->status == PCD_ERR_CAPACITY,
-                        Format("status %d for a stream of %d codewords", byCount->status, count));
-        }
+    if (count <= PCD_MAX_DATA_CODEWORDS - 1) {
+        PCD_REQUIRE(byCount->status == PCD_OK,
+                    Format("status %d for a stream of %d codewords", byCount->status, count));
+        PCD_REQUIRE(byCount->symbols[0].data_codewords - 1 == count,
+                    Format("%d data codewords, the stream has %d",
+                           byCount->symbols[0].data_codewords - 1, count));
+    } else {
+        PCD_REQUIRE(byCount->status == PCD_ERR_CAPACITY,
+                    Format("status %d for a stream of %d codewords", byCount->status, count));
     }
     pcd_result_free(byRules);
     pcd_result_free(byCount);

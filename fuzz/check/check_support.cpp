@@ -154,4 +154,24 @@ void SilenceStandardOutput() {
     }
 }
 
+bool IsPlainTerminalLine(const std::string& message) {
+    for (std::size_t i = 0; i < message.size();) {
+        const auto lead = static_cast<unsigned char>(message[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || i + length > message.size()) return false;
+        std::uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(message[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = point << 6 | (next & 0x3Fu);
+        }
+        static const std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < kLeast[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;  // overlong, beyond Unicode, a surrogate
+        if (point < 0x20 || (point >= 0x7F && point <= 0x9F)) return false;
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace pcdfuzz

@@ -24,6 +24,10 @@ namespace pcdfuzz {
             ::pcdfuzz::Violation(__FILE__, __LINE__, std::string(#condition) + ": " + (message)); \
     } while (0)
 
+// One line a terminal shows as it is: valid UTF-8 without a control
+// character, neither C0 (below 0x20, 0x7F) nor C1 (U+0080..U+009F).
+bool IsPlainTerminalLine(const std::string& message);
+
 // printf-style formatting into a std::string, for violation messages.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -17,15 +17,6 @@ namespace pcdfuzz {
 
 namespace {
 
-// One line a terminal shows as it is: no byte below 0x20, no 0x7F.
-bool NoControlByte(const std::string& message) {
-    for (char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) return false;
-    }
-    return true;
-}
-
 constexpr std::size_t kMaxArguments = 64;
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
@@ -104,7 +95,7 @@ void CheckCliOptions(const std::uint8_t* data, std::size_t size) {
             return;
         case ParseResult::UsageError:
             // The arguments it quotes included.
-            PCD_REQUIRE(!error.empty() && NoControlByte(error),
+            PCD_REQUIRE(!error.empty() && IsPlainTerminalLine(error),
                         "a usage error's message is not one plain line: " + error);
             return;
         case ParseResult::Run:

@@ -1,11 +1,13 @@
 // The package against bwip-js, in one run: median milliseconds per symbol of
 // encode and of encode + toSVG on W1 to W6 (bwip-js: raw() and toSVG() of
-// the same bytes and options), and the size of both packages.
-//   node bench/bench.mjs [--short]
+// the same bytes and options), the PNG writer's sizes and time, and the
+// size of both packages.
+//   node --expose-gc bench/bench.mjs [--short]
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
+import { deflateSync, inflateSync } from 'node:zlib';
 import { encode } from 'pellicorde';
 import { workloads } from '../test/support/workloads.mjs';
 import { jsDir } from '../test/support/native.mjs';
@@ -14,13 +16,14 @@ const require = createRequire(import.meta.url);
 const bwipjs = require('bwip-js');
 const bwipVersion = JSON.parse(readFileSync(join(jsDir, 'node_modules', 'bwip-js', 'package.json'), 'utf8')).version;
 const short = process.argv.includes('--short');
-const samples = short ? 5 : 21;
-const sampleMs = short ? 20 : 100;
+const samples = short ? 9 : 21;
+const sampleMs = short ? 30 : 100;
 
 // Median over samples of the mean time of a batch of calls lasting about
 // sampleMs, in milliseconds per call, after a warm-up that lets the
 // JavaScript engine optimise both sides.
 function median(call) {
+  globalThis.gc?.(); // the garbage of the last measurement is not this one's (node --expose-gc)
   for (let start = performance.now(); performance.now() - start < 5 * sampleMs; ) call();
   let batch = 1;
   for (let start = performance.now(); performance.now() - start < sampleMs; ++batch) call();
@@ -65,6 +68,35 @@ function table(header, body) {
 
 console.log(`pellicorde (WebAssembly) against bwip-js ${bwipVersion}, Node ${process.versions.node}; median ms per symbol${short ? ' (--short)' : ''}`);
 console.log(table(['workload', 'encode', `bwip-js raw()`, 'ratio', 'encode + SVG', `bwip-js toSVG()`, 'ratio'], rows));
+
+// The library's PNG writer (fixed-Huffman deflate): its files against the
+// same filtered rows compressed by zlib at level 9, and its time against the
+// raster's, at the default drawing options.
+function imageData(png) {
+  const data = Buffer.from(png);
+  const parts = [];
+  for (let at = 8; at < data.length; ) {
+    const length = data.readUInt32BE(at);
+    if (data.toString('latin1', at + 4, at + 8) === 'IDAT') parts.push(data.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  return Buffer.concat(parts);
+}
+const pngRows = [];
+for (const w of workloads()) {
+  const symbol = encode(w.bytes, w.options);
+  const png = symbol.toPNG();
+  const ours = imageData(png);
+  const zlib9 = deflateSync(inflateSync(ours), { level: 9 });
+  const raster = symbol.toRaster();
+  pngRows.push([
+    w.id, `${raster.width} x ${raster.height}`, String(png.length), String(ours.length), String(zlib9.length),
+    `${(ours.length / zlib9.length).toFixed(2)}x`, fmt(median(() => symbol.toPNG())), fmt(median(() => symbol.toRaster())),
+  ]);
+}
+console.log();
+console.log('PNG (default drawing, 1-bit grey): the file, its image data, zlib -9 of the same rows; ms per picture');
+console.log(table(['workload', 'pixels', 'PNG bytes', 'image data', 'zlib -9', 'ours / zlib', 'toPNG', 'toRaster'], pngRows));
 
 // Package sizes: the packed tarball (npm pack --dry-run) and the files.
 const packed = (dir) => JSON.parse(execFileSync('npm', ['pack', '--dry-run', '--json', '--ignore-scripts'], { cwd: dir, encoding: 'utf8' }))[0];

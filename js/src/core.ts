@@ -28,6 +28,8 @@ export interface EncodeOptions {
   utf8?: boolean;
   /** The fewest data codewords the compactions allow. */
   optimal?: boolean;
+  /** Decode every symbol and compare it with the input before returning it (PCD_ERR_VERIFY on a difference). */
+  verify?: boolean;
 }
 
 /** Options of a Macro PDF417 sequence. */
@@ -283,9 +285,9 @@ export class Pdf417Symbol {
 
   /** @internal */
   constructor(w: Wasm, pointer: number) {
-    const layout = w.layout('pcd_symbol');
+    const at = w.layout('pcd_symbol').at;
     const r = w.readValues(pointer, 'pcd_symbol');
-    const n = (name: string) => r[(layout.byName.get(name) as Field).index];
+    const n = (name: string) => r[at[name]];
     this.record = r;
     this.rows = n('rows');
     this.columns = n('columns');
@@ -431,7 +433,6 @@ function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean
   const w = wasm();
   const e = w.exports;
   const bytes = toBytes(data);
-  const table = fields(w, 'pcd_options', encodeRenamed);
   if (options !== undefined && options !== null && typeof options === 'object') {
     if ('macro' in options) throw optionError(macro ? 'encodeMacro always makes a Macro PDF417 sequence; leave macro out' : 'encode makes one symbol; use encodeMacro for a Macro PDF417 sequence');
     if ('invert' in options) throw optionError('invert is a drawing option (toSVG, toPNG, drawToCanvas), not an encoding option');
@@ -445,7 +446,7 @@ function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean
       o = w.alloc(w.layout('pcd_options').size);
       owned.push(o);
       e.pcd_options_init(o);
-      applyOptions(w, o, table, options, owned, encodeLocal, 'encoding option');
+      applyOptions(w, o, fields(w, 'pcd_options', encodeRenamed), options, owned, encodeLocal, 'encoding option');
       if (macro) w.write(o, field(w, 'pcd_options', 'macro'), 1);
     }
     const input = w.allocBytes(bytes);

@@ -28,6 +28,8 @@ export interface Layout {
   readonly size: number;
   readonly fields: readonly Field[];
   readonly byName: ReadonlyMap<string, Field>;
+  /** Each field's index by name, for reading values in layout order. */
+  readonly at: Readonly<Record<string, number>>;
 }
 
 interface Exports {
@@ -214,7 +216,7 @@ export class Wasm {
         if (kind === Kind.End) break;
         fields.push({ name: this.string(view.getUint32(field, true)), index: fields.length, offset: view.getUint32(field + 4, true), kind });
       }
-      layouts.set(this.string(name), { size: view.getUint32(record + 4, true), fields, byName: new Map(fields.map((f) => [f.name, f])) });
+      layouts.set(this.string(name), { size: view.getUint32(record + 4, true), fields, byName: new Map(fields.map((f) => [f.name, f])), at: Object.fromEntries(fields.map((f) => [f.name, f.index])) });
     }
     return layouts;
   }

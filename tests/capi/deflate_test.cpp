@@ -1,7 +1,8 @@
 // The PNG writer's own deflate (extensions/deflate.h, huffman.h) against
-// zlib's inflate: streams of literals, runs and repeats across block
-// boundaries come back byte for byte with their Adler-32, codes stay within
-// deflate's length limits, and a refusing sink stops the writer.
+// zlib's inflate: streams of literals, runs, repeats and matches near the
+// edge of the window, across block boundaries and around the window's ring,
+// come back byte for byte with their Adler-32; codes stay within deflate's
+// length limits, and a refusing sink stops the writer.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -49,11 +50,10 @@ std::string Inflate(const std::string& stream) {
     return whole ? out : "(error " + std::to_string(status) + ")";
 }
 
-// One step of a stream: bytes with a period, or a repeat of the last byte.
+// One step of a stream: bytes, or (bytes empty) a repeat of the last byte.
 struct Step {
     std::string bytes;
-    std::size_t period;
-    std::uint64_t repeat;  // used when bytes is empty
+    std::uint64_t repeat;
 };
 
 std::string Expected(const std::vector<Step>& steps) {
@@ -65,13 +65,15 @@ std::string Expected(const std::vector<Step>& steps) {
     return out;
 }
 
-std::string Compress(const std::vector<Step>& steps, Collect* sink, std::size_t piece) {
-    pcd::ZlibWriter writer(sink, piece);
+// `expected` sizes the writer's buffers; any value must work.
+std::string Compress(const std::vector<Step>& steps, Collect* sink, std::size_t piece,
+                     std::uint64_t expected) {
+    pcd::ZlibWriter writer(sink, piece, expected);
     EXPECT_TRUE(writer.Start());
     for (const Step& step : steps) {
         if (!step.bytes.empty()) {
             EXPECT_TRUE(writer.Bytes(reinterpret_cast<const unsigned char*>(step.bytes.data()),
-                                     step.bytes.size(), step.period));
+                                     step.bytes.size()));
         } else {
             EXPECT_TRUE(writer.RepeatLast(step.repeat));
         }
@@ -102,43 +104,58 @@ TEST(Deflate, StreamsInflateToTheirBytes) {
         const char* name;
         std::vector<Step> steps;
     };
+    const std::string a = RandomBytes(random, 20000, 256), b = RandomBytes(random, 10000, 256);
     const Case kCases[] = {
         {"nothing", {}},
-        {"one byte", {{"x", 1, 0}}},
-        {"random bytes over several blocks", {{RandomBytes(random, 3 * block + 17, 256), 0, 0}}},
-        {"few byte values", {{RandomBytes(random, 50000, 5), 1, 0}}},
-        {"runs of bytes", {{Runs(random, 40000, 1), 1, 0}}},
-        {"runs of pixels", {{Runs(random, 40000, 3), 3, 0}}},
-        {"runs of four bytes", {{Runs(random, 40000, 4), 4, 0}}},
-        {"a period beyond the matches", {{Runs(random, 5000, 5), 5, 0}}},
-        {"short repeats", {{"a", 1, 0}, {"", 0, 0}, {"", 0, 1}, {"", 0, 2}, {"b", 1, 0}, {"", 0, 3}}},
+        {"one byte", {{"x", 0}}},
+        {"random bytes over several blocks", {{RandomBytes(random, 3 * block + 17, 256), 0}}},
+        {"few byte values", {{RandomBytes(random, 50000, 5), 0}}},
+        {"runs of bytes", {{Runs(random, 40000, 1), 0}}},
+        {"runs of pixels", {{Runs(random, 40000, 3), 0}}},
+        {"runs of four bytes", {{Runs(random, 40000, 4), 0}}},
+        {"runs of five bytes", {{Runs(random, 5000, 5), 0}}},
+        {"short repeats", {{"a", 0}, {"", 0}, {"", 1}, {"", 2}, {"b", 0}, {"", 3}}},
         {"repeats at the split of 258",
-         {{"c", 1, 0}, {"", 0, 258}, {"", 0, 259}, {"", 0, 260}, {"", 0, 261}, {"", 0, 516}}},
-        {"a long repeat", {{"\x02\x00", 1, 0}, {"", 0, 3000000}}},
-        {"exactly one block of literals", {{RandomBytes(random, block, 256), 0, 0}}},
+         {{"c", 0}, {"", 258}, {"", 259}, {"", 260}, {"", 261}, {"", 516}}},
+        {"a long repeat", {{"\x02\x00", 0}, {"", 3000000}}},
+        {"exactly one block of literals", {{RandomBytes(random, block, 256), 0}}},
         {"rows and repeated rows",
-         {{RandomBytes(random, 700, 16), 1, 0}, {"", 0, 699}, {Runs(random, 2100, 3), 3, 0}, {"", 0, 2100}}},
+         {{RandomBytes(random, 700, 16), 0}, {"", 699}, {Runs(random, 2100, 3), 0}, {"", 2100}}},
+        {"a repeat from 30000 bytes back", {{a, 0}, {b, 0}, {a, 0}}},
+        {"a repeat from beyond the window", {{a, 0}, {b, 0}, {b, 0}, {a, 0}}},
+        {"bytes that match into a long repeat", {{"z", 0}, {"", 100000}, {std::string(5000, 'z') + a, 0}}},
+        {"the window's ring many times over",
+         {{Runs(random, 120000, 3) + a + Runs(random, 30000, 1) + a, 0}}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
+        const std::string expected = Expected(c.steps);
+        // Pieces of 1 and 7 bytes; buffers for the right length, for none
+        // and for far too many.
         for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{32768}}) {
-            if (piece < 32768 && Expected(c.steps).size() > 100000) continue;
-            Collect sink;
-            const std::string stream = Compress(c.steps, &sink, piece);
-            EXPECT_EQ(Inflate(stream), Expected(c.steps)) << "pieces of " << piece;
-            EXPECT_LE(sink.largestPiece, piece);
+            for (std::uint64_t hint : {std::uint64_t{expected.size()}, std::uint64_t{0}, std::uint64_t{1} << 40}) {
+                if (piece < 32768 && (hint != expected.size() || expected.size() > 100000)) continue;
+                Collect sink;
+                const std::string stream = Compress(c.steps, &sink, piece, hint);
+                EXPECT_EQ(Inflate(stream), expected) << "pieces of " << piece << ", buffers for " << hint;
+                EXPECT_LE(sink.largestPiece, piece);
+            }
         }
     }
 }
 
-TEST(Deflate, RunsAndRepeatsCompress) {
+TEST(Deflate, RunsRepeatsAndEarlierBytesCompress) {
     std::mt19937 random(15438);
-    Collect pixels, repeat;
+    Collect pixels, repeat, again;
     const std::string runs = Runs(random, 30000, 3);
-    Compress({{runs, 3, 0}}, &pixels, 32768);
-    Compress({{"\x00", 1, 0}, {"", 0, 1000000}}, &repeat, 32768);
+    Compress({{runs, 0}}, &pixels, 32768, runs.size());
+    Compress({{"\x00", 0}, {"", 1000000}}, &repeat, 32768, 1000001);
+    // Random bytes do not compress, but their second copy is one match in 258.
+    const std::string a = RandomBytes(random, 20000, 256), b = RandomBytes(random, 10000, 256);
+    Compress({{a + b + a, 0}}, &again, 32768, 50000);
     EXPECT_LT(pixels.bytes.size(), runs.size() / 10);
     EXPECT_LT(repeat.bytes.size(), 1000000u / 500);
+    EXPECT_LT(again.bytes.size(), (a.size() + b.size()) * 102 / 100);
 }
 
 TEST(Deflate, ARefusingSinkStopsTheWriter) {
@@ -147,9 +164,9 @@ TEST(Deflate, ARefusingSinkStopsTheWriter) {
     for (int refuse = 1; refuse <= 4; ++refuse) {
         Collect sink;
         sink.refuseAt = refuse;
-        pcd::ZlibWriter writer(&sink, 1000);
+        pcd::ZlibWriter writer(&sink, 1000, bytes.size());
         bool ok = writer.Start();
-        ok = ok && writer.Bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0);
+        ok = ok && writer.Bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         ok = ok && writer.Finish();
         EXPECT_FALSE(ok) << "refused piece " << refuse;
         EXPECT_EQ(sink.pieces, refuse) << "pieces offered after the refusal";

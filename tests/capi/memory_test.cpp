@@ -354,13 +354,13 @@ TEST(Memory, ALargePngStreamsInTheMemoryOfAFewRows) {
         ASSERT_TRUE(decoder.finished()) << decoder.error();
         const long long drawnRow = static_cast<long long>(width) * (grey ? 1 : 3);
         const long long picture = drawnRow * height;
-        EXPECT_GT(picture, 300 * peakBytes) << "a raster of " << picture << " bytes";
+        EXPECT_GT(picture, 100 * peakBytes) << "a raster of " << picture << " bytes";
         EXPECT_EQ(height, decoder.header().height);
         EXPECT_EQ(wrong, 0) << "pixels differ";
-        // A drawn row, the row and the row above in the file's form, the
-        // compressed output and chunk buffers of 32 KiB each, and the
-        // deflate block of 16384 four-byte tokens.
-        EXPECT_LE(peakBytes, 3 * drawnRow + 80 * 1024 + 64 * 1024) << "for a row of " << drawnRow << " bytes";
+        // A drawn row, the row and the row above in the file's form, and
+        // deflate's fixed buffers: output and chunk (32 KiB each), a block
+        // of tokens (64 KiB), the window, hash heads and chains (224 KiB).
+        EXPECT_LE(peakBytes, 3 * drawnRow + 360 * 1024) << "for a row of " << drawnRow << " bytes";
         EXPECT_EQ(live, 0);
         std::printf("%u x %u pixels (%s): %lld bytes of PNG, peak %lld bytes allocated\n", width,
                     height, grey ? "1-bit grey" : "RGB", streamed.bytes, peakBytes);
