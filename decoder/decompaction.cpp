@@ -24,7 +24,10 @@ bool IsEci(std::int32_t c) {
 class Reader {
 public:
     Reader(const std::int32_t* data, int count, Content* content, std::string* error)
-        : data_(data), count_(count), content_(content), error_(error) {}
+        : data_(data), count_(count), content_(content), error_(error) {
+        // Numeric compaction, the densest, gives 3 digits a codeword.
+        out_.reserve(3 * static_cast<std::size_t>(count > 0 ? count : 0));
+    }
 
     bool Run() {
         Codeword mode = CW_LATCH_TEXT;
@@ -52,7 +55,7 @@ public:
                     if (!ShiftedByte()) return false;
                     break;
                 case CW_READER_INIT:
-                    if (!content_->bytes.empty() || dataSeen_)
+                    if (dataSeen_)
                         return Fail(at_ - 1, "921 (reader initialisation) after the data began");
                     content_->readerInit = true;
                     break;
@@ -71,6 +74,7 @@ public:
             }
         }
         CloseSegment();
+        Deliver();
         return true;
     }
 
@@ -80,14 +84,18 @@ private:
         return false;
     }
 
+    // Bytes gather in a vector, whose appends inline (std::string's are
+    // calls into the library), and go into the content once at the end.
     void Emit(unsigned char byte) {
         dataSeen_ = true;
-        content_->bytes.push_back(static_cast<char>(byte));
+        out_.push_back(static_cast<char>(byte));
     }
+
+    void Deliver() { content_->bytes.assign(out_.begin(), out_.end()); }
 
     // The segment of the ECI in force ends where the bytes now end.
     void CloseSegment() {
-        const std::size_t end = content_->bytes.size();
+        const std::size_t end = out_.size();
         if (end > segmentStart_ || (segmentEci_ != kNoEci && !segmentListed_)) {
             content_->segments.push_back(Segment{segmentEci_, segmentStart_, end - segmentStart_});
             segmentListed_ = true;
@@ -108,7 +116,7 @@ private:
         at_ += needed;
         CloseSegment();
         segmentEci_ = eci;
-        segmentStart_ = content_->bytes.size();
+        segmentStart_ = out_.size();
         segmentListed_ = false;
         return true;
     }
@@ -310,6 +318,7 @@ private:
 
     bool MacroBlock() {
         CloseSegment();
+        Deliver();
         MacroFields& m = content_->macro;
         m.present = true;
         std::int64_t number = 0;
@@ -362,14 +371,13 @@ private:
     std::int32_t segmentEci_ = kNoEci;
     std::size_t segmentStart_ = 0;
     bool segmentListed_ = false;
+    std::vector<char> out_;
 };
 
 }  // namespace
 
 bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error) {
     *content = Content{};
-    // Numeric compaction, the densest, gives 3 digits a codeword.
-    content->bytes.reserve(3 * static_cast<std::size_t>(count > 0 ? count : 0));
     Reader reader(data, count, content, error);
     return reader.Run();
 }

@@ -323,6 +323,10 @@ namespace Pellicorde
         public static extern void pcd_decoded_free(IntPtr decoded);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int pcd_module_size_for_dpi(int x_dpi, int y_dpi,
+            out int module_width, out int module_height);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr pcd_version();
     }
 

@@ -294,6 +294,8 @@ procedure pcd_png_free(png: PPcdPng); cdecl; external PcdLib name 'pcd_png_free'
 function pcd_decode_matrix(matrix: PByte; rows, module_columns: LongInt;
   row_bytes: NativeUInt): PPcdDecoded; cdecl; external PcdLib name 'pcd_decode_matrix';
 procedure pcd_decoded_free(decoded: PPcdDecoded); cdecl; external PcdLib name 'pcd_decoded_free';
+function pcd_module_size_for_dpi(x_dpi, y_dpi: LongInt; out module_width: LongInt;
+  out module_height: LongInt): TPcdStatus; cdecl; external PcdLib name 'pcd_module_size_for_dpi';
 function pcd_version: PAnsiChar; cdecl; external PcdLib name 'pcd_version';
 
 { The i-th symbol of a result (0 <= i < symbol_count). }
