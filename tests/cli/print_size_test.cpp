@@ -230,6 +230,38 @@ TEST_F(PrintSize, LabelPrintersGetTheCalibratedPngsDots) {
         << narrow.err;
 }
 
+// The README's examples of notes, as a reader types them.
+TEST_F(PrintSize, ReadmeNotesAsTyped) {
+    ToolRun xdim;
+    xdim.args = {"--xdim", "0.25mm", "--dpi", "203", "-o", "label.png", "ACME 123"};
+    xdim.directory = directory_;
+    ToolResult r = RunTool(xdim);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "pellicorde: note: X = 0.250 mm (2 dots at 203 dpi), asked 0.25 mm (+0.000 mm); "
+                     "rows 6 dots high\n");
+    WriteFile(Path("data.txt"), "Lot 4711, best before 2027-06-30, ACME Foods");
+    ToolRun fit;
+    fit.args = {"--fit", "40x15mm", "--dpi", "300", "-f", "pdf", "-o", "label.pdf", "-i", "data.txt"};
+    fit.directory = directory_;
+    r = RunTool(fit);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "pellicorde: note: --fit 40x15mm: 2 columns, 17 rows, X = 0.254 mm (3 dots at "
+                     "300 dpi), 27.18 x 13.97 mm\n");
+    ToolRun zpl;
+    zpl.args = {"-f", "zpl", "--dpi", "203", "-o", "label.zpl", "ACME 123"};
+    zpl.directory = directory_;
+    r = RunTool(zpl);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    pellicorde_test::ZplLabel label;
+    std::string error;
+    ASSERT_TRUE(pellicorde_test::ParseZpl(ReadFile(Path("label.zpl")), &label, &error)) << error;
+    // 2 x 7 dots: (modules + 4) x 2 dots wide, rows x 7 + 8 high.
+    const Geometry g = Symbol("ACME 123");
+    EXPECT_EQ(label.rowBytes, ((g.moduleColumns + 4) * 2 + 7) / 8);
+    EXPECT_EQ(label.image.height, g.rows * 7 + 8);
+}
+
 struct Refusal {
     std::vector<std::string> args;
     const char* message;
