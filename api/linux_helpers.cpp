@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "afx.h"
+#include "bmp_file.h"
 
 namespace gdi = pcdgdi;
 
@@ -39,10 +40,6 @@ gdi::HBITMAP NewDib(int width, int height, void** bits) {
 void PutLE16(unsigned char* out, unsigned value) {
     out[0] = static_cast<unsigned char>(value);
     out[1] = static_cast<unsigned char>(value >> 8);
-}
-
-void PutLE32(unsigned char* out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
 }  // namespace
@@ -78,23 +75,11 @@ PELLICORDE_API int PcdGetPixel(PcdBitmap bitmap, int x, int y) {
 PELLICORDE_API int PcdSaveBitmap(PcdBitmap bitmap, const char* path) {
     PcdBitmapInfo info;
     if (path == nullptr || !PcdGetBitmapInfo(bitmap, &info)) return 0;
-    constexpr std::uint32_t kHeadersBytes = 14 + 40;
     const std::uint64_t pixelBytes = std::uint64_t(info.bytesPerRow) * std::uint64_t(info.height);
-    if (pixelBytes + kHeadersBytes > UINT32_MAX) return 0;
-
-    unsigned char headers[kHeadersBytes] = {};
-    headers[0] = 'B';
-    headers[1] = 'M';
-    PutLE32(headers + 2, std::uint32_t(pixelBytes + kHeadersBytes));
-    PutLE32(headers + 10, kHeadersBytes);
-    unsigned char* header = headers + 14;
-    PutLE32(header + 0, 40);
-    PutLE32(header + 4, std::uint32_t(info.width));
-    PutLE32(header + 8, std::uint32_t(info.bottomUp ? info.height : -info.height));
-    PutLE16(header + 12, 1);
-    PutLE16(header + 14, unsigned(info.bitsPerPixel));
-    PutLE32(header + 16, 0);  // BI_RGB
-    PutLE32(header + 20, std::uint32_t(pixelBytes));
+    unsigned char headers[pcdfile::kBmpHeaderBytes];
+    if (!pcdfile::WriteBmpHeaders(info.width, info.height, info.bottomUp != 0, info.bitsPerPixel,
+                                  pixelBytes, headers))
+        return 0;
 
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) return 0;

@@ -60,6 +60,14 @@ else
     echo "Fewest-codeword benchmark skipped: zint 2.16 not built (no PELLICORDE_ZINT216_TARBALL)"
 fi
 
+# verify against encoding alone (pcd_encode with and without options.verify).
+verify=$build/bench/verify/pellicorde_bench_verify
+echo
+if [ ! -x "$verify" ]; then
+    cmake --build "$build" -j2 --target pellicorde_bench_verify >&2
+fi
+"$verify" $short
+
 # Peak memory of the tool: the largest workload by size, written as PNG (the
 # tool's own drawing) and as BMP (the library's bitmap from MakePDF417).
 workloads=bench/workloads

@@ -1,12 +1,13 @@
 #include "calibration.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <pellicorde/pcd.h>
-#include <pellicorde/pellicorde.h>
 
 #include "atomic_file.h"
+#include "bmp_file.h"
 #include "options.h"
 #include "profile.h"
 
@@ -17,24 +18,21 @@ constexpr const char* kWidthKey = "xpixel";
 constexpr const char* kHeightKey = "ypixel";
 constexpr int kMissing = -1;  // as the exports tell a missing entry
 
-// MakePDF417Ex's module size for the empty input at this resolution.
-bool ExportModuleSize(const char* file, int xDpi, int yDpi, int* width, int* height) {
-    // The defaults are the export's with no wishes: the same shape.
+// The size the exports derive for a resolution that a file does not hold.
+bool DerivedModuleSize(int xDpi, int yDpi, int* width, int* height) {
+    return pcd_module_size_for_dpi(xDpi, yDpi, width, height) == PCD_OK;
+}
+
+// Whether the exports draw at a stored size: MakePDF417Ex makes no bitmap
+// of the empty input (the smallest symbol, the exports' shape with no
+// wishes) at a size of 0 or less, or one too large for a DIB.
+bool ExportsDrawAt(int width, int height) {
     pcd_result* empty = pcd_encode(nullptr, 0, nullptr);
-    bool ok = empty->status == PCD_OK && empty->symbol_count == 1;
-    const int moduleColumns = ok ? empty->symbols[0].module_columns : 0;
-    const int rows = ok ? empty->symbols[0].rows : 0;
+    const bool ok = empty->status == PCD_OK && empty->symbol_count == 1 &&
+                    pcdfile::Dib16Bytes(std::int64_t(width) * empty->symbols[0].module_columns,
+                                        std::int64_t(height) * empty->symbols[0].rows) >= 0;
     pcd_result_free(empty);
-    PcdBitmap bitmap =
-        ok ? MakePDF417Ex(file, "", 0, 0, 0, 0, 0, 0, 0, 0, xDpi, yDpi, 0, 0) : nullptr;
-    PcdBitmapInfo info{};
-    ok = bitmap != nullptr && PcdGetBitmapInfo(bitmap, &info) == 1 &&
-         info.width % moduleColumns == 0 && info.height % rows == 0;
-    if (bitmap != nullptr) PcdFreeBitmap(bitmap);
-    if (!ok) return false;
-    *width = info.width / moduleColumns;
-    *height = info.height / rows;
-    return true;
+    return ok;
 }
 
 std::string SizeText(int width, int height) {
@@ -54,7 +52,7 @@ bool CalibratedModuleSize(const Options& options, int* width, int* height,
         return false;
     };
     if (path.empty()) {
-        return ExportModuleSize("", options.xDpi, options.yDpi, width, height) || unusable();
+        return DerivedModuleSize(options.xDpi, options.yDpi, width, height) || unusable();
     }
     const std::string section = "dpi" + std::to_string(options.xDpi) + "_" + std::to_string(options.yDpi);
     pcdfile::WalkedPath walked;
@@ -63,17 +61,19 @@ bool CalibratedModuleSize(const Options& options, int* width, int* height,
         warnings->push_back("calibration '" + path + "': not following '" + walked.refused() +
                             "', another user's in a sticky, world-writable directory; the "
                             "derived size is used and nothing is stored");
-        return ExportModuleSize("", options.xDpi, options.yDpi, width, height) || unusable();
+        return DerivedModuleSize(options.xDpi, options.yDpi, width, height) || unusable();
     }
     const int storedWidth = int(pcdfile::GetPrivateProfileIntA(section.c_str(), kWidthKey, kMissing, path.c_str()));
     const int storedHeight = int(pcdfile::GetPrivateProfileIntA(section.c_str(), kHeightKey, kMissing, path.c_str()));
     if (storedWidth != kMissing && storedHeight != kMissing) {
         // What the exports read, values that are no number included.
-        return ExportModuleSize(path.c_str(), options.xDpi, options.yDpi, width, height) ||
-               unusable();
+        if (!ExportsDrawAt(storedWidth, storedHeight)) return unusable();
+        *width = storedWidth;
+        *height = storedHeight;
+        return true;
     }
     // Derived, then written as the exports write it: both entries.
-    if (!ExportModuleSize("", options.xDpi, options.yDpi, width, height)) return unusable();
+    if (!DerivedModuleSize(options.xDpi, options.yDpi, width, height)) return unusable();
     if (storedWidth != kMissing || storedHeight != kMissing) {
         const bool widthKept = storedWidth != kMissing;
         warnings->push_back("calibration '" + path + "': [" + section + "] has " +

@@ -11,11 +11,10 @@
 
 struct Options;
 
-// Learnt from the bitmap MakePDF417Ex returns for the empty input (which
-// prints no trace): its width and height divided by that symbol's modules
-// and rows, so that no copy of the derivation lives here. A size the file
-// holds is read as the exports read it; a missing one is derived and written
-// as the library writes it. Each thing the DLL does silently is a warning
+// A size the file holds is read as the exports read it (and refused where
+// MakePDF417Ex would make no bitmap); a missing one is derived by
+// pcd_module_size_for_dpi, the exports' derivation, and written as the
+// library writes it. Nothing is painted to learn a size. Each thing the DLL does silently is a warning
 // (one line each, without "pellicorde: warning: "): a calibration that
 // cannot be stored (the file and the reason), an entry replaced because its
 // partner is missing, another user's link refused. False with *error set

@@ -247,18 +247,49 @@ bool OutputSet::Stage(const std::string& target, const std::string& content,
 }
 
 bool OutputSet::Commit(std::string* error) {
-    // A kill that is not SIGKILL waits until every file is in place.
-    const pcdfile::HeldSignals held;
+    // Every file gets its temporary name first, so that what a SIGKILL can
+    // split is only the run of renames; other signals wait until it is over.
     for (const std::unique_ptr<Staged>& staged : staged_) {
-        if (staged->inPlace) {
-            if (!WriteOutputFile(staged->target, staged->content, policy_, error)) return false;
-            continue;
-        }
-        const int failure = staged->file.Commit(policy_.cleaned, DurabilityOf(policy_));
+        if (staged->inPlace || staged->file.fd() < 0) continue;
+        const int failure = staged->file.Park(DurabilityOf(policy_));
         if (failure != 0) {
             *error = Explain(staged->target, failure, nullptr);
+            errno = failure;
             return false;
         }
+    }
+    // Stale temporaries are looked for once the renames are done.
+    pcdfile::CleanedDirectories notYet;
+    for (int fd : directories_) notYet.FirstVisit(fd);
+    {
+        const pcdfile::HeldSignals held;
+        for (const std::unique_ptr<Staged>& staged : staged_) {
+            if (staged->inPlace) continue;
+            const int failure = staged->file.SwapIn();
+            if (failure != 0) {
+                *error = Explain(staged->target, failure, nullptr);
+                errno = failure;
+                return false;
+            }
+        }
+    }
+    // The replaced files go, and the directories are synced, after the swaps.
+    for (const std::unique_ptr<Staged>& staged : staged_) {
+        if (staged->inPlace) continue;
+        const int failure = staged->file.Commit(&notYet, DurabilityOf(policy_));
+        if (failure != 0) {
+            *error = Explain(staged->target, failure, nullptr);
+            errno = failure;
+            return false;
+        }
+    }
+    for (int fd : directories_)
+        if (policy_.cleaned == nullptr || policy_.cleaned->FirstVisit(fd))
+            pcdfile::RemoveStaleTemporaries(fd);
+    // Files that are not replaced (FIFOs, a read-only directory) last.
+    for (const std::unique_ptr<Staged>& staged : staged_) {
+        if (staged->inPlace && !WriteOutputFile(staged->target, staged->content, policy_, error))
+            return false;
     }
     staged_.clear();
     return true;

@@ -24,7 +24,10 @@ bool IsEci(std::int32_t c) {
 class Reader {
 public:
     Reader(const std::int32_t* data, int count, Content* content, std::string* error)
-        : data_(data), count_(count), content_(content), error_(error) {}
+        : data_(data), count_(count), content_(content), error_(error) {
+        // Numeric compaction, the densest, gives 3 digits a codeword.
+        out_.reserve(3 * static_cast<std::size_t>(count > 0 ? count : 0));
+    }
 
     bool Run() {
         Codeword mode = CW_LATCH_TEXT;
@@ -52,7 +55,7 @@ public:
                     if (!ShiftedByte()) return false;
                     break;
                 case CW_READER_INIT:
-                    if (!content_->bytes.empty() || dataSeen_)
+                    if (dataSeen_)
                         return Fail(at_ - 1, "921 (reader initialisation) after the data began");
                     content_->readerInit = true;
                     break;
@@ -71,6 +74,7 @@ public:
             }
         }
         CloseSegment();
+        Deliver();
         return true;
     }
 
@@ -80,14 +84,18 @@ private:
         return false;
     }
 
+    // Bytes gather in a vector, whose appends inline (std::string's are
+    // calls into the library), and go into the content once at the end.
     void Emit(unsigned char byte) {
         dataSeen_ = true;
-        content_->bytes.push_back(static_cast<char>(byte));
+        out_.push_back(static_cast<char>(byte));
     }
+
+    void Deliver() { content_->bytes.assign(out_.begin(), out_.end()); }
 
     // The segment of the ECI in force ends where the bytes now end.
     void CloseSegment() {
-        const std::size_t end = content_->bytes.size();
+        const std::size_t end = out_.size();
         if (end > segmentStart_ || (segmentEci_ != kNoEci && !segmentListed_)) {
             content_->segments.push_back(Segment{segmentEci_, segmentStart_, end - segmentStart_});
             segmentListed_ = true;
@@ -108,7 +116,7 @@ private:
         at_ += needed;
         CloseSegment();
         segmentEci_ = eci;
-        segmentStart_ = content_->bytes.size();
+        segmentStart_ = out_.size();
         segmentListed_ = false;
         return true;
     }
@@ -232,22 +240,34 @@ private:
         return true;
     }
 
-    // The decimal digits of data[from, from + n), a number in base 900 that
-    // carries a leading 1, without that 1; false when it has none.
+    // The decimal digits of digits900[0, n), a number in base 900 that
+    // carries a leading 1, without that 1; false when it has none. The
+    // number is held in limbs of nine decimal digits, least significant
+    // first: 15 codewords make at most 45 digits, five limbs.
     static bool NumericDigits(const std::int32_t* digits900, int n, std::string* out) {
-        std::vector<unsigned char> decimal;  // least significant first
+        constexpr std::uint64_t kLimb = 1000000000;
+        std::uint32_t limbs[8] = {};
+        int used = 0;
         for (int i = 0; i < n; ++i) {
-            std::uint32_t carry = static_cast<std::uint32_t>(digits900[i]);
-            for (unsigned char& d : decimal) {
-                const std::uint32_t v = d * 900u + carry;
-                d = static_cast<unsigned char>(v % 10);
-                carry = v / 10;
+            std::uint64_t carry = static_cast<std::uint64_t>(digits900[i]);
+            for (int l = 0; l < used; ++l) {
+                const std::uint64_t v = limbs[l] * std::uint64_t{900} + carry;
+                limbs[l] = static_cast<std::uint32_t>(v % kLimb);
+                carry = v / kLimb;
             }
-            for (; carry != 0; carry /= 10) decimal.push_back(static_cast<unsigned char>(carry % 10));
+            if (carry != 0) limbs[used++] = static_cast<std::uint32_t>(carry);
         }
-        if (decimal.empty() || decimal.back() != 1) return false;
-        out->clear();
-        for (std::size_t i = decimal.size() - 1; i-- > 0;) out->push_back(static_cast<char>('0' + decimal[i]));
+        if (used == 0) return false;
+        char text[8 * 9];  // the digits, least significant first
+        int length = 0;
+        for (int l = 0; l < used; ++l) {
+            std::uint32_t limb = limbs[l];
+            for (int d = 0; d < 9 && (l + 1 < used || limb != 0); ++d, limb /= 10)
+                text[length++] = static_cast<char>('0' + limb % 10);
+        }
+        if (text[length - 1] != '1') return false;
+        out->assign(std::string::size_type(length - 1), '0');
+        for (int i = 0; i < length - 1; ++i) (*out)[static_cast<std::size_t>(i)] = text[length - 2 - i];
         return true;
     }
 
@@ -298,6 +318,7 @@ private:
 
     bool MacroBlock() {
         CloseSegment();
+        Deliver();
         MacroFields& m = content_->macro;
         m.present = true;
         std::int64_t number = 0;
@@ -350,6 +371,7 @@ private:
     std::int32_t segmentEci_ = kNoEci;
     std::size_t segmentStart_ = 0;
     bool segmentListed_ = false;
+    std::vector<char> out_;
 };
 
 }  // namespace

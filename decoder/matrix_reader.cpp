@@ -29,6 +29,26 @@ std::uint32_t ModulesAt(const ModuleMatrix& m, int row, int column, int count, b
     return bits;
 }
 
+// A row's modules from its left end, in runs of up to 25, reading each
+// byte once and none past the modules asked for.
+class RowModules {
+public:
+    explicit RowModules(const unsigned char* line) : next_(line) {}
+    std::uint32_t Next(int count) {
+        while (held_ < count) {
+            window_ = window_ << 8 | *next_++;
+            held_ += 8;
+        }
+        held_ -= count;
+        return static_cast<std::uint32_t>(window_ >> held_) & ((1u << count) - 1u);
+    }
+
+private:
+    const unsigned char* next_;
+    std::uint64_t window_ = 0;
+    int held_ = 0;
+};
+
 struct Layout {
     SymbolKind kind;
     bool inverted;
@@ -125,27 +145,30 @@ bool ReadSymbolCodewords(const ModuleMatrix& m, SymbolCodewords* symbol, std::st
     const int columns = layout.columns;
     const bool full = layout.kind == SymbolKind::Full;
     // Indicator values by row: -1 when unreadable.
-    std::vector<int> left(static_cast<std::size_t>(m.rows), -1), right(left);
+    std::array<int, kMaxRows> left, right;
+    left.fill(-1);
+    right.fill(-1);
     symbol->codewords.assign(static_cast<std::size_t>(m.rows) * columns, 0);
     symbol->erasures.clear();
+    const std::uint32_t flip = layout.inverted ? 0x1FFFFu : 0u;
     for (int r = 0; r < m.rows; ++r) {
         const int cluster = r % 3 * 3;
-        auto read = [&](int slot) {
-            const Codeword17 c =
-                LookUpModules(ModulesAt(m, r, kCodewordModules * (slot + 1), kCodewordModules,
-                                        layout.inverted));
+        RowModules row(m.bits + static_cast<std::size_t>(r) * m.rowBytes);
+        auto next = [&] {
+            const Codeword17 c = LookUpModules(row.Next(kCodewordModules) ^ flip);
             return c.cluster == cluster ? c.value : -1;
         };
-        left[static_cast<std::size_t>(r)] = read(0);
-        if (full) right[static_cast<std::size_t>(r)] = read(columns + 1);
+        row.Next(kCodewordModules);  // the start pattern
+        left[static_cast<std::size_t>(r)] = next();
+        std::int32_t* out = symbol->codewords.data() + static_cast<std::size_t>(r) * columns;
         for (int j = 0; j < columns; ++j) {
-            const int value = read(j + 1);
-            const std::size_t index = static_cast<std::size_t>(r) * columns + j;
+            const int value = next();
             if (value < 0)
-                symbol->erasures.push_back(static_cast<int>(index));
+                symbol->erasures.push_back(r * columns + j);
             else
-                symbol->codewords[index] = value;
+                out[j] = value;
         }
+        if (full) right[static_cast<std::size_t>(r)] = next();
     }
 
     // Every readable indicator votes for its field; 30 q must match the row.

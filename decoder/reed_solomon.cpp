@@ -49,27 +49,96 @@ int Evaluate(const Poly& p, int x) {
     return value;
 }
 
-// S_j = r(3^j), j = 1..k, as s[j - 1].
-std::vector<int> Syndromes(const std::int32_t* r, int n, int k, bool* allZero) {
-    std::vector<int> s(static_cast<std::size_t>(k));
-    *allZero = true;
-    for (int j = 1; j <= k; ++j) {
-        const std::uint32_t a = static_cast<std::uint32_t>(PowerOf3(j));
-        std::uint32_t value = 0;
-        for (int i = 0; i < n; ++i)
-            value = (value * a + static_cast<std::uint32_t>(r[i])) % kPrime;
-        s[static_cast<std::size_t>(j - 1)] = static_cast<int>(value);
-        if (value != 0) *allZero = false;
+// S_j = r(3^j), j = 1..k, as s[j - 1]: Horner's rule for all k points at
+// once, sixteen codewords a step, in floats. Every product of two values
+// below 929 is below 929^2, so a step's sum of 17 of them,
+// s a^16 + r0 a^15 + ... + r14 a + r15, stays below 2^24 and is exact; one
+// remainder serves sixteen codewords, and the loop over the points
+// vectorises.
+constexpr int kStep = 16;
+constexpr float kPrimeF = static_cast<float>(kPrime);
+constexpr float kInverseF = 1.0f / kPrimeF;
+
+// x mod 929 for 0 <= x < 2^24, an integer held exactly in a float: the
+// float quotient may be one off either way, and the remainder is mended in
+// integers (float comparisons would keep the loops from vectorising).
+inline float Reduce(float x) {
+    // The product stays in floats (exact below 2^24): SSE2 has no 32-bit
+    // integer multiply of four lanes.
+    const float quotient = static_cast<float>(static_cast<int>(x * kInverseF));
+    int rest = static_cast<int>(x - quotient * kPrimeF);
+    rest += kPrime & -static_cast<int>(rest < 0);
+    rest -= kPrime & -static_cast<int>(rest >= kPrime);
+    return static_cast<float>(rest);
+}
+
+constexpr int kMaxPoints = 512;  // level 8
+
+// kPowers[e][j] = (3^(j+1))^e mod 929 for e = 0..kStep and every point, as
+// floats, computed at compile time; a code of k codewords uses the first k
+// of each row.
+struct PowerTable {
+    float at[kStep + 1][kMaxPoints];
+};
+
+constexpr PowerTable BuildPowers() {
+    PowerTable t{};
+    for (int j = 0; j < kMaxPoints; ++j) {
+        const int a = kField.exp[(j + 1) % kOrder];
+        int x = 1;
+        for (int e = 0; e <= kStep; ++e) {
+            t.at[e][j] = static_cast<float>(x);
+            x = x * a % kPrime;
+        }
     }
-    return s;
+    return t;
+}
+
+constexpr PowerTable kPowers = BuildPowers();
+static_assert((kStep + 1) * (kPrime - 1) * (kPrime - 1) + (kPrime - 1) < (1 << 24),
+              "a step's sum is exact in a float");
+
+// v[j] <- v[j] * a[j] + c, mod 929, for every point.
+void StepOne(float* __restrict v, float c, std::size_t points) {
+    const float* a1 = kPowers.at[1];
+    for (std::size_t j = 0; j < points; ++j) v[j] = Reduce(v[j] * a1[j] + c);
+}
+
+// kStep codewords at once: v a^kStep + c[0] a^(kStep-1) + ... + c[kStep-1].
+void StepMany(float* __restrict v, const float* c, std::size_t points) {
+    const auto& a = kPowers.at;
+    for (std::size_t j = 0; j < points; ++j) {
+        float x = v[j] * a[kStep][j] + c[kStep - 1];
+        for (int m = 0; m < kStep - 1; ++m) x += c[m] * a[kStep - 1 - m][j];
+        v[j] = Reduce(x);
+    }
+}
+
+// The k syndromes of r[0, n) into s[0, k); true when all are 0.
+bool Syndromes(const std::int32_t* r, int n, int k, int* s) {
+    const std::size_t points = static_cast<std::size_t>(k);
+    alignas(16) float value[kMaxPoints];
+    for (std::size_t j = 0; j < points; ++j) value[j] = 0.0f;
+    int i = 0;
+    for (; i < n % kStep; ++i) StepOne(value, static_cast<float>(r[i]), points);
+    for (; i < n; i += kStep) {
+        float c[kStep];
+        for (int m = 0; m < kStep; ++m) c[m] = static_cast<float>(r[i + m]);
+        StepMany(value, c, points);
+    }
+    bool zero = true;
+    for (std::size_t j = 0; j < points; ++j) {
+        s[j] = static_cast<int>(value[j]);
+        zero = zero && s[j] == 0;
+    }
+    return zero;
 }
 
 }  // namespace
 
 bool SyndromesAreZero(const std::int32_t* codewords, int n, int k) {
-    bool zero = false;
-    Syndromes(codewords, n, k, &zero);
-    return zero;
+    int s[kMaxPoints];
+    return Syndromes(codewords, n, k, s);
 }
 
 bool CorrectCodewords(std::int32_t* codewords, int n, int k, const std::vector<int>& erasures,
@@ -77,11 +146,13 @@ bool CorrectCodewords(std::int32_t* codewords, int n, int k, const std::vector<i
     *correction = Correction{};
     const int f = static_cast<int>(erasures.size());
     if (f > CorrectionCapacity(k)) return false;
+    int intact[kMaxPoints];
+    // An intact symbol, the common case, is checked in place.
+    if (f == 0 && Syndromes(codewords, n, k, intact)) return true;
+    std::vector<int> s(intact, intact + k);
     std::vector<std::int32_t> r(codewords, codewords + n);
     for (int e : erasures) r[static_cast<std::size_t>(e)] = 0;
-    bool clean = false;
-    const std::vector<int> s = Syndromes(r.data(), n, k, &clean);
-    if (clean && f == 0) return true;
+    if (f > 0) Syndromes(r.data(), n, k, s.data());
 
     // Codeword i stands at power n - 1 - i; its locator is 3^(n - 1 - i).
     auto locator = [n](int i) { return PowerOf3(n - 1 - i); };

@@ -27,12 +27,6 @@ inline bool Fail(Failure* failure, pcd_status status, const std::string& message
     return false;
 }
 
-// "<what> is not available in this build": for options whose code has not
-// landed in this library yet.
-inline bool Unavailable(Failure* failure, const char* what) {
-    return Fail(failure, PCD_ERR_UNAVAILABLE, std::string(what) + " not available in this build");
-}
-
 }  // namespace pcd
 
 #endif

@@ -92,8 +92,7 @@ pcd_result* EncodeOne(const pcd::Request& request) {
     pcd::Codeword data[pcd::kMaxSymbolCodewords];
     std::int32_t count = 0;
     pcd::SymbolLayout symbol;
-    if (!pcd::CheckAvailable(request, &failure) ||
-        !pcd::WriteSingleSymbolData(request, data, &count, &failure) ||
+    if (!pcd::WriteSingleSymbolData(request, data, &count, &failure) ||
         !pcd::LayOutSymbol(request, count, &symbol, &failure))
         return FailureResult(failure);
     BlockLayout layout;

@@ -1,9 +1,17 @@
+// The C interface's encode pipeline, every stage in this file: EncodeRequest
+// at the end runs them in order (pcd.cpp takes the one-symbol requests
+// through the same stages into the result's block). The variants and the
+// fewest-codeword encoding are plain functions the stages call.
 #include "pipeline.h"
-#include "verify.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "optimal/optimal_stream.h"
+#include "variants/plan.h"
+#include "variants/utf8.h"
+#include "verify.h"
 
 namespace pcd {
 
@@ -44,6 +52,65 @@ unsigned ChangedWishes(const pcd_options& o, const ShapeChoice& shape) {
             changed |= PCD_CHANGED_ROWS;
     }
     return changed;
+}
+
+using variants::VariantPlan;
+using variants::VariantRequest;
+
+VariantRequest VariantRequestOf(const pcd_options& o) {
+    VariantRequest variant;
+    variant.readerInit = o.reader_init != 0;
+    variant.eci = o.eci;
+    variant.utf8 = o.utf8 != 0;
+    variant.macro = o.macro != 0;
+    variant.macroId = o.macro_id;
+    variant.macroName = o.macro_name;
+    return variant;
+}
+
+// The split measures pieces with the request's own encoding, so that the
+// codewords written later are the ones it counted.
+bool PieceFitsRequest(void* context, const unsigned char* piece, std::int32_t length,
+                      std::int32_t budget, bool* failed) {
+    const Request& request = *static_cast<const Request*>(context);
+    std::vector<Codeword> slots(static_cast<std::size_t>(budget) + 1);
+    CodewordSink sink = MakeSink(slots.data(), 0, budget);
+    if (!WriteStream(request, piece, length, &sink, TraceSink())) {
+        *failed = true;
+        return false;
+    }
+    return !sink.overflow;
+}
+
+bool PlanSequence(const Request& request, const VariantPlan& plan, std::vector<SymbolPlan>* plans,
+                  Failure* failure) {
+    const std::size_t count = plan.pieces.size();
+    plans->resize(count);
+    Codeword slots[kMaxSymbolCodewords];
+    for (std::size_t i = 0; i < count; ++i) {
+        const variants::MacroPiece& piece = plan.pieces[i];
+        SymbolPlan& symbol = (*plans)[i];
+        symbol.data.assign(1, 0);  // the length descriptor, known once the shape is
+        symbol.data.insert(symbol.data.end(), plan.prefix, plan.prefix + plan.prefixCount);
+        std::copy(symbol.data.begin(), symbol.data.end(), slots);
+        CodewordSink sink =
+            MakeSink(slots, static_cast<std::int32_t>(symbol.data.size()), kMaxDataCodewords);
+        if (!WriteStream(request, request.data + piece.start, piece.end - piece.start, &sink,
+                         request.trace))
+            return Fail(failure, PCD_ERR_MEMORY, "out of memory while encoding");
+        if (sink.overflow)  // the split counted these very codewords
+            return Fail(failure, PCD_ERR_CAPACITY,
+                        "symbol " + std::to_string(i + 1) + " of the sequence overflowed");
+        symbol.data.assign(slots, slots + sink.next);
+        const bool last = i + 1 == count;
+        symbol.trailer.resize(
+            static_cast<std::size_t>(variants::ControlBlockLength(plan.sequence, last)));
+        variants::WriteControlBlock(plan.sequence, static_cast<std::int32_t>(i),
+                                    symbol.trailer.data());
+        symbol.inputOffset = static_cast<std::size_t>(piece.start);
+        symbol.inputLength = static_cast<std::size_t>(piece.end - piece.start);
+    }
+    return true;
 }
 
 }  // namespace
@@ -102,6 +169,46 @@ ShapeChoice ShapeWishes(const pcd_options& o) {
     return choice;
 }
 
+bool PlanSymbols(const Request& request, std::vector<SymbolPlan>* plans, Failure* failure) {
+    const pcd_options& o = request.options;
+    // Too long for one symbol: refused before the UTF-8 check reads a byte.
+    const bool tooLong = request.length > static_cast<std::size_t>(kMaxTextLength);
+    if ((!o.utf8 || tooLong) && !o.macro) return PlanSingleSymbol(request, plans, failure);
+    VariantRequest variant = VariantRequestOf(o);
+    if (o.macro) {
+        variant.fits = PieceFitsRequest;
+        variant.fitsContext = const_cast<Request*>(&request);
+    }
+    VariantPlan plan;
+    if (!variants::PlanVariants(variant, request.data, request.length, ShapeWishes(o), &plan,
+                                failure))
+        return false;
+    if (!o.macro) return PlanSingleSymbol(request, plans, failure);
+    return PlanSequence(request, plan, plans, failure);
+}
+
+std::int32_t PrefixCodewords(const Request& request, Codeword* out) {
+    const pcd_options& o = request.options;
+    std::int32_t eci = o.eci;
+    if (o.utf8 && variants::HasNonAsciiByte(request.data, request.length)) eci = variants::kEciUtf8;
+    return variants::PrefixCodewords(o.reader_init != 0, eci, out);
+}
+
+bool WriteStream(const Request& request, const unsigned char* bytes, std::int32_t length,
+                 CodewordSink* sink, const TraceSink& trace) {
+    if (request.options.optimal) return WriteFewestCodewordStream(bytes, length, sink, trace);
+    return WriteSegmentedStream(bytes, length, sink, trace);
+}
+
+RowLayout RowLayoutOf(const Request& request) {
+    return request.options.compact ? RowLayout::Compact : RowLayout::Full;
+}
+
+ShapeChoice SymbolShapeWishes(const Request& request, std::int32_t n) {
+    const ShapeChoice wishes = ShapeWishes(request.options);
+    return request.options.macro ? variants::MacroSymbolWishes(wishes, n) : wishes;
+}
+
 bool LayOutSymbol(const Request& request, std::int32_t n, SymbolLayout* layout,
                   Failure* failure) {
     if (n > kMaxDataCodewords)
@@ -156,7 +263,6 @@ bool FinishSymbol(const Request& request, const SymbolPlan& plan, BuiltSymbol* s
 }
 
 bool EncodeRequest(const Request& request, std::vector<BuiltSymbol>* symbols, Failure* failure) {
-    if (!CheckAvailable(request, failure)) return false;
     std::vector<SymbolPlan> plans;
     if (!PlanSymbols(request, &plans, failure)) return false;
     symbols->resize(plans.size());

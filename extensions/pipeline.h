@@ -1,7 +1,6 @@
-// The encode pipeline of the C interface, stage by stage, with the points
-// where the opt-in encodings plug in:
+// The encode pipeline of the C interface (pipeline.cpp), stage by stage,
+// and where the opt-in encodings come in:
 //
-//   CheckAvailable   refuses options whose code is not in this build
 //   PlanSymbols      the data codewords of each symbol before level and
 //                    shape: one symbol (PlanSingleSymbol), or a Macro PDF417
 //                    sequence (the macro split and its control blocks)
@@ -45,7 +44,6 @@ bool EncodeRequest(const Request& request, std::vector<BuiltSymbol>* symbols, Fa
 
 // --- Stages -------------------------------------------------------------------
 
-bool CheckAvailable(const Request& request, Failure* failure);
 bool PlanSymbols(const Request& request, std::vector<SymbolPlan>* plans, Failure* failure);
 bool PlanSingleSymbol(const Request& request, std::vector<SymbolPlan>* plans, Failure* failure);
 

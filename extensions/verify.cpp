@@ -106,13 +106,13 @@ bool VerifySymbol(const Request& request, const SymbolView& symbol, std::size_t 
                   std::size_t count, Failure* failure) {
     decoder::DecodedSymbol decoded;
     std::string message;
-    const std::string which = "verify: symbol " + std::to_string(index + 1) + " of " + std::to_string(count);
+    auto which = [&] { return "verify: symbol " + std::to_string(index + 1) + " of " + std::to_string(count); };
     const pcd_status status =
         DecodeModules(symbol.matrix, symbol.layout->shape.rowCount, symbol.layout->moduleColumns,
                       static_cast<std::size_t>(symbol.layout->rowBytes), &decoded, &message);
-    if (status != PCD_OK) return Fail(failure, PCD_ERR_VERIFY, which + " does not decode: " + message);
+    if (status != PCD_OK) return Fail(failure, PCD_ERR_VERIFY, which() + " does not decode: " + message);
     const std::string difference = Compare(request, symbol, index, count, decoded);
-    if (!difference.empty()) return Fail(failure, PCD_ERR_VERIFY, which + ": " + difference);
+    if (!difference.empty()) return Fail(failure, PCD_ERR_VERIFY, which() + ": " + difference);
     return true;
 }
 

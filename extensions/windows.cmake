@@ -3,7 +3,7 @@
 # PCD_BUILDING_DLL is defined), so a function added to the header is
 # exported without another list. Like Pellicorde.dll it carries the C and
 # C++ runtime inside and imports only what every Windows has.
-target_compile_definitions(pellicorde_extensions PUBLIC PCD_BUILDING_DLL)
+target_compile_definitions(pellicorde_extensions PRIVATE PCD_BUILDING_DLL)
 
 add_library(pcd SHARED)
 target_link_libraries(pcd PRIVATE pellicorde_extensions)

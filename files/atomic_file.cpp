@@ -9,7 +9,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -399,6 +401,7 @@ void AtomicFile::DropNewFile() {
     unnamed_ = false;
     replacing_ = false;
     parked_ = false;
+    swapped_ = false;
     path_[0] = '\0';
 }
 
@@ -528,13 +531,27 @@ int AtomicFile::Park(Durability durability) {
     return 0;
 }
 
+int AtomicFile::SwapIn() {
+    if (!parked_ || swapped_) return EBADF;
+    if (replacing_ &&
+        ::syscall(SYS_renameat2, dirfd_, temporary_, dirfd_, name_, RENAME_EXCHANGE) == 0) {
+        swapped_ = true;  // the old file is under temporary_ now
+        return 0;
+    }
+    if (::renameat(dirfd_, temporary_, dirfd_, name_) != 0) return errno;
+    temporary_[0] = '\0';
+    swapped_ = true;
+    return 0;
+}
+
 int AtomicFile::Commit(CleanedDirectories* cleaned, Durability durability) {
     if (parked_) {
-        int error = ::renameat(dirfd_, temporary_, dirfd_, name_) != 0 ? errno : 0;
+        const int error = swapped_ ? 0 : SwapIn();
         if (error != 0) {
             Discard();
             return error;
         }
+        if (temporary_[0] != '\0') ::unlinkat(dirfd_, temporary_, 0);  // the old file
         temporary_[0] = '\0';
         if (durability == Durability::kSynced) ::fsync(dirfd_);
         if (!cleaned || cleaned->FirstVisit(dirfd_)) RemoveStaleTemporaries(dirfd_);

@@ -237,6 +237,13 @@ public:
     // after a failure nothing new is left behind.
     int Park(Durability durability = Durability::kSynced);
 
+    // After Park: puts the new file in place at once, swapping it with the
+    // file it replaces (RENAME_EXCHANGE) where the system can, so that
+    // freeing the old file's blocks waits for Commit; a run of swaps is thus
+    // as short as can be. Commit then removes the old file and finishes. 0
+    // or an errno value (after a failure nothing has changed).
+    int SwapIn();
+
     // Closes and removes the new file; the target stays as it was.
     void Discard();
 
@@ -250,6 +257,7 @@ private:
     bool unnamed_ = false;
     bool replacing_ = false;  // an original exists: a rename is needed
     bool parked_ = false;     // closed by Park, waiting under temporary_
+    bool swapped_ = false;    // in place by SwapIn; temporary_ holds the old file, if any
     char name_[NAME_MAX + 1] = {};
     char temporary_[kTemporaryNameSize] = {};
     char path_[PATH_MAX] = {};

@@ -12,7 +12,8 @@ function(pellicorde_add_fuzz_checks target exports)
     ${dir}/encode_checks.cpp
     ${dir}/profile_checks.cpp
     ${dir}/export_checks.cpp
-    ${dir}/capi_checks.cpp)
+    ${dir}/capi_checks.cpp
+    ${dir}/decoder_checks.cpp)
   target_include_directories(${target} PUBLIC ${dir})
   target_link_libraries(${target} PUBLIC pellicorde_encoder_internal pellicorde_platform ${exports})
   # The C interface and what it is built from (hidden in libpellicorde.so);
@@ -30,7 +31,7 @@ endfunction()
 # The fuzz targets by name, with the check function each one runs; the
 # regression test replays fuzz/corpus/<name> and fuzz/regressions/<name>.
 set(PELLICORDE_FUZZ_TARGETS encode_text encode_codewords profile make_pdf417ex capi optimal
-    variants)
+    variants decoder)
 if(TARGET pellicorde_cli_core)
   list(APPEND PELLICORDE_FUZZ_TARGETS cli_options)
 endif()

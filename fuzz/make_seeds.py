@@ -335,6 +335,69 @@ def cli_seeds():
     return [b''.join(a.encode() + b'\0' for a in line) for line in lines]
 
 
+def decoder_matrix_seed(rows, modules, matrix_rows, pad=0):
+    """Mode 0: a matrix given module by module ('0'/'1' strings)."""
+    row_bytes = (modules + 7) // 8 + pad
+    bits = bytearray()
+    for line in matrix_rows:
+        row = bytearray(row_bytes)
+        for c, m in enumerate(line):
+            if m == '1':
+                row[c // 8] |= 0x80 >> (c % 8)
+        bits += row
+    return bytes([0, rows]) + struct.pack('<H', modules) + bytes([pad]) + bytes(bits)
+
+
+def decoder_damage_seed(text, columns=0, level=0, compact=False, invert=False, xor=b''):
+    """Mode 2: a symbol of text (level byte: the level + 1, 0 automatic), then XORed bytes."""
+    mode = 0x02 | (0x04 if compact else 0) | (0x08 if invert else 0)
+    return bytes([mode, len(text) - 1]) + text + bytes([columns, level]) + xor
+
+
+def decoder_verify_seed(data, flags=0, columns=0, rows=0, level=-1, eci=0):
+    """Mode 1: pcd_encode with verify; flags bits 1..7 as decoder_checks.h lists them."""
+    return bytes([0x01 | flags]) + s8(columns) + s8(rows) + s8(level) + struct.pack('<I', eci) + data
+
+
+def decoder_seeds():
+    # The symbol of "PDF417" (one column, level 2, 13 rows), as `pellicorde -f matrix PDF417` writes it.
+    symbol = [
+        '11111111010101000111101010011110001111101010011111011101010111000000111111101000101001',
+        '11111111010101000111110101000110001101100000111101011111101010011100111111101000101001',
+        '11111111010101000110101011111000001011010000011100011010100011111000111111101000101001',
+        '11111111010101000111110101111110101010000110000011011010111101111100111111101000101001',
+        '11111111010101000110101110000100001111001011100111011101011100011000111111101000101001',
+        '11111111010101000111110101110000101001111101101000011110101111000010111111101000101001',
+        '11111111010101000110100111001111001100000100001011010100111011100000111111101000101001',
+        '11111111010101000111101001010000001000100011110001010101111110011100111111101000101001',
+        '11111111010101000101001101111100001011111101110001010100110001111100111111101000101001',
+        '11111111010101000101000111011100001100110010100000010100011000110000111111101000101001',
+        '11111111010101000110100111000100001011110001011110011101001110011000111111101000101001',
+        '11111111010101000110100010011111001110011111101010010100011011111000111111101000101001',
+        '11111111010101000101000001010000001100111011000010010100001100001100111111101000101001',
+    ]
+    seeds = [
+        decoder_matrix_seed(len(symbol), len(symbol[0]), symbol),
+        decoder_matrix_seed(len(symbol) - 1, len(symbol[0]), symbol[1:]),
+        decoder_matrix_seed(3, 86, ['1' * 86] * 3),
+        decoder_matrix_seed(90, 579, ['10' * 289 + '1'] * 90, pad=2),
+        decoder_matrix_seed(0, 0, []),
+        decoder_damage_seed(b'PDF417'),
+        decoder_damage_seed(b'Hello, World 123', columns=3, level=4, compact=True, xor=b'\0' * 9 + b'\x10'),
+        decoder_damage_seed(b'\x80\x81\x82 bytes', columns=2, level=3, invert=True, xor=b'\xff' * 40),
+        decoder_damage_seed(b'x' * 64, columns=5, level=7, xor=b'\0\x01' * 200),
+    ]
+    for flags in (0, 0x02, 0x04, 0x08, 0x10, 0x20, 0x80, 0x02 | 0x08 | 0x10 | 0x80):
+        seeds.append(decoder_verify_seed(b'Invoice 12345678901234567890 \xe9t\xe9', flags=flags, eci=3))
+    seeds += [
+        decoder_verify_seed(b'7' * 2710), decoder_verify_seed(b'7' * 2711), decoder_verify_seed(b'Q' * 1850),
+        decoder_verify_seed(bytes(range(256)) * 4, flags=0x80),
+        decoder_verify_seed(b'Cr\xc3\xa8me ' * 200, flags=0x40 | 0x20, columns=3),
+        decoder_verify_seed(b'M' * 2000, flags=0x40 | 0x02 | 0x04, rows=5, level=2),
+    ]
+    return seeds
+
+
 def write(target, seeds):
     directory = os.path.join(HERE, 'corpus', target)
     os.makedirs(directory, exist_ok=True)
@@ -352,3 +415,4 @@ if __name__ == '__main__':
     write('cli_options', cli_seeds())
     write('optimal', optimal_seeds())
     write('variants', variants_seeds())
+    write('decoder', decoder_seeds())

@@ -1,26 +1,14 @@
 // The painter operations behind MakePDF417, MakePDF417Ex and PrtPDF417.
 #include "painter.h"
 
-#include <climits>
+#include "bmp_file.h"
+
 #include <cstdint>
 
 using pcdgdi::CDC;
 using pcdgdi::HBITMAP;
 using pcdgdi::HDC;
 using pcdgdi::HGDIOBJ;
-
-namespace {
-
-// Bytes of pixels of a 16-bit DIB, or -1 when the size is not positive or
-// exceeds what a 32-bit process can hold in one section.
-std::int64_t DibBytes(std::int64_t width, std::int64_t height) {
-    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX) return -1;
-    const std::int64_t stride = (width * 16 + 31) / 32 * 4;
-    if (stride > INT_MAX / height) return -1;
-    return stride * height;
-}
-
-}  // namespace
 
 bool CPdf417Painter::EncodeInput(const char* text, int textLength, int rows, int columns,
                                  int eccLevel) {
@@ -49,7 +37,7 @@ bool CPdf417Painter::EncodeInput(const char* text, int textLength, int rows, int
 HBITMAP CPdf417Painter::PaintNewBitmap() {
     const std::int64_t width = std::int64_t(moduleWidth) * symbol.moduleColumns;
     const std::int64_t height = std::int64_t(moduleHeight) * symbol.rowCount;
-    if (moduleWidth <= 0 || moduleHeight <= 0 || DibBytes(width, height) < 0) {
+    if (moduleWidth <= 0 || moduleHeight <= 0 || pcdfile::Dib16Bytes(width, height) < 0) {
         FreeSymbolMatrix(&symbol);
         return nullptr;
     }

@@ -164,6 +164,21 @@ namespace Pellicorde
         }
 
         [StructLayout(LayoutKind.Sequential)]
+        public struct RasterRow
+        {
+            public int Width;
+            public int Height;
+            public int Channels;
+            public int Y;              // this row, 0 = top
+            public IntPtr Pixels;      // width x channels bytes, valid during the call
+        }
+
+        /// <summary>pcd_row_fn: receives the next raster row (a RasterRow*);
+        /// returns 0 to go on, anything else to stop the writer.</summary>
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate int RowCallback(IntPtr context, IntPtr row);
+
+        [StructLayout(LayoutKind.Sequential)]
         public struct SvgOptions
         {
             public UIntPtr Size;
@@ -209,6 +224,10 @@ namespace Pellicorde
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void pcd_raster_free(IntPtr raster);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int pcd_write_raster(IntPtr symbol, ref RasterOptions options,
+            RowCallback row, IntPtr context);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void pcd_svg_options_init(out SvgOptions options);
@@ -303,6 +322,10 @@ namespace Pellicorde
         public static extern void pcd_decoded_free(IntPtr decoded);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int pcd_module_size_for_dpi(int x_dpi, int y_dpi,
+            out int module_width, out int module_height);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr pcd_version();
     }
 
@@ -393,6 +416,8 @@ namespace Pellicorde
         private readonly Pdf417 owner;
         private readonly IntPtr native;
         private readonly byte[] matrix;
+
+        internal IntPtr Native { get { return native; } }
 
         internal Pdf417Symbol(Pdf417 owner, IntPtr native)
         {
@@ -619,6 +644,14 @@ namespace Pellicorde
         }
 
         public void Dispose() { handle.Dispose(); }
+
+        /// <summary>The native pcd_symbol* of Symbols[index], for the
+        /// PcdNative functions; valid until Dispose.</summary>
+        public IntPtr SymbolPointer(int index)
+        {
+            if (handle.IsClosed) throw new ObjectDisposedException("Pdf417");
+            return Symbols[index].Native;
+        }
 
         internal T WithSymbol<T>(IntPtr symbol, Func<IntPtr, T> use)
         {

@@ -168,6 +168,19 @@ type
     pixels: PByte;
   end;
 
+  PPcdRasterRow = ^TPcdRasterRow;
+  TPcdRasterRow = record
+    width: LongInt;
+    height: LongInt;
+    channels: LongInt;
+    y: LongInt;
+    pixels: PByte;
+  end;
+
+  { One raster row at a time, from the top; 0 to go on, anything else stops
+    the writer. }
+  TPcdRowFn = function(context: Pointer; row: PPcdRasterRow): LongInt; cdecl;
+
   PPcdSvgOptions = ^TPcdSvgOptions;
   TPcdSvgOptions = record
     size: NativeUInt;
@@ -263,6 +276,8 @@ procedure pcd_raster_options_init(options: PPcdRasterOptions); cdecl;
 function pcd_render_raster(symbol: PPcdSymbol; options: PPcdRasterOptions): PPcdRaster; cdecl;
   external PcdLib name 'pcd_render_raster';
 procedure pcd_raster_free(raster: PPcdRaster); cdecl; external PcdLib name 'pcd_raster_free';
+function pcd_write_raster(symbol: PPcdSymbol; options: PPcdRasterOptions; row: TPcdRowFn;
+  context: Pointer): TPcdStatus; cdecl; external PcdLib name 'pcd_write_raster';
 procedure pcd_svg_options_init(options: PPcdSvgOptions); cdecl;
   external PcdLib name 'pcd_svg_options_init';
 function pcd_render_svg(symbol: PPcdSymbol; options: PPcdSvgOptions): PPcdSvg; cdecl;
@@ -278,6 +293,8 @@ procedure pcd_png_free(png: PPcdPng); cdecl; external PcdLib name 'pcd_png_free'
 function pcd_decode_matrix(matrix: PByte; rows, module_columns: LongInt;
   row_bytes: NativeUInt): PPcdDecoded; cdecl; external PcdLib name 'pcd_decode_matrix';
 procedure pcd_decoded_free(decoded: PPcdDecoded); cdecl; external PcdLib name 'pcd_decoded_free';
+function pcd_module_size_for_dpi(x_dpi, y_dpi: LongInt; out module_width: LongInt;
+  out module_height: LongInt): TPcdStatus; cdecl; external PcdLib name 'pcd_module_size_for_dpi';
 function pcd_version: PAnsiChar; cdecl; external PcdLib name 'pcd_version';
 
 { The i-th symbol of a result (0 <= i < symbol_count). }

@@ -10,33 +10,25 @@ namespace variants {
 
 namespace {
 
-VariantStatus Refuse(VariantStatus status, const std::string& text, std::string* message) {
-    *message = text;
-    return status;
-}
-
-VariantStatus Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t length,
-                   const ShapeChoice& wishes, VariantPlan* plan, std::string* message) {
+bool Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t length,
+          const ShapeChoice& wishes, VariantPlan* plan, Failure* failure) {
     if (request.eci != kNoEci && (request.eci < kMinEci || request.eci > kMaxEci))
-        return Refuse(VariantStatus::Option,
-                      "ECI " + std::to_string(request.eci) + " is out of range (0 to " +
-                          std::to_string(kMaxEci) + ")",
-                      message);
+        return Fail(failure, PCD_ERR_OPTION,
+                    "ECI " + std::to_string(request.eci) + " is out of range (0 to " +
+                        std::to_string(kMaxEci) + ")");
     if (request.utf8 && request.eci != kNoEci && request.eci != kEciUtf8)
-        return Refuse(VariantStatus::Option,
-                      "UTF-8 input is ECI " + std::to_string(kEciUtf8) + ", not ECI " +
-                          std::to_string(request.eci),
-                      message);
+        return Fail(failure, PCD_ERR_OPTION,
+                    "UTF-8 input is ECI " + std::to_string(kEciUtf8) + ", not ECI " +
+                        std::to_string(request.eci));
 
     // The length first: nothing reads a byte of an input longer than the
     // caller may give (the CRC of the default ID and the UTF-8 check read
     // every one).
     if (request.macro && length > static_cast<std::size_t>(kMaxMacroInput))
-        return Refuse(VariantStatus::TooLong,
-                      "input of " + std::to_string(length) +
-                          " bytes is too long for a Macro PDF417 sequence (at most " +
-                          std::to_string(kMaxMacroInput) + " bytes)",
-                      message);
+        return Fail(failure, PCD_ERR_TOO_LONG,
+                    "input of " + std::to_string(length) +
+                        " bytes is too long for a Macro PDF417 sequence (at most " +
+                        std::to_string(kMaxMacroInput) + " bytes)");
 
     MacroSequence sequence{};
     if (request.macro) {
@@ -44,14 +36,14 @@ VariantStatus Plan(const VariantRequest& request, const unsigned char* bytes, st
             std::string why;
             if (!ParseMacroId(request.macroId, std::strlen(request.macroId), &sequence.fileId,
                               &why))
-                return Refuse(VariantStatus::Option, "macro ID " + why, message);
+                return Fail(failure, PCD_ERR_OPTION, "macro ID " + why);
         } else {
             sequence.fileId = DefaultMacroId(bytes, length);
         }
         if (request.macroName != nullptr) {
             const std::size_t nameLength = std::strlen(request.macroName);
             if (nameLength == 0)
-                return Refuse(VariantStatus::Option, "macro file name is empty", message);
+                return Fail(failure, PCD_ERR_OPTION, "macro file name is empty");
             SetMacroFileName(&sequence, reinterpret_cast<const unsigned char*>(request.macroName),
                              nameLength);
         }
@@ -61,13 +53,13 @@ VariantStatus Plan(const VariantRequest& request, const unsigned char* bytes, st
     if (request.utf8) {
         Utf8Fault fault{};
         if (!IsValidUtf8(bytes, length, &fault))
-            return Refuse(VariantStatus::Utf8, Utf8ErrorMessage(fault), message);
+            return Fail(failure, PCD_ERR_UTF8, Utf8ErrorMessage(fault));
         if (HasNonAsciiByte(bytes, length)) eci = kEciUtf8;
     }
     plan->prefixCount = PrefixCodewords(request.readerInit, eci, plan->prefix);
     plan->macro = request.macro;
     plan->pieces.clear();
-    if (!request.macro) return VariantStatus::Ok;
+    if (!request.macro) return true;
 
     MacroSplitRequest split{};
     split.bytes = bytes;
@@ -83,27 +75,25 @@ VariantStatus Plan(const VariantRequest& request, const unsigned char* bytes, st
         case SplitOutcome::Ok:
             break;
         case SplitOutcome::TooLong:
-            return Refuse(VariantStatus::TooLong, why, message);
+            return Fail(failure, PCD_ERR_TOO_LONG, why);
         case SplitOutcome::Capacity:
-            return Refuse(VariantStatus::Capacity, why, message);
+            return Fail(failure, PCD_ERR_CAPACITY, why);
         case SplitOutcome::Memory:
-            return Refuse(VariantStatus::Memory, why, message);
+            return Fail(failure, PCD_ERR_MEMORY, why);
     }
     sequence.segmentCount = static_cast<std::int32_t>(plan->pieces.size());
     plan->sequence = std::move(sequence);
-    return VariantStatus::Ok;
+    return true;
 }
 
 }  // namespace
 
-VariantStatus PlanVariants(const VariantRequest& request, const unsigned char* bytes,
-                           std::size_t length, const ShapeChoice& wishes, VariantPlan* plan,
-                           std::string* message) {
+bool PlanVariants(const VariantRequest& request, const unsigned char* bytes, std::size_t length,
+                  const ShapeChoice& wishes, VariantPlan* plan, Failure* failure) {
     try {
-        return Plan(request, bytes, length, wishes, plan, message);
+        return Plan(request, bytes, length, wishes, plan, failure);
     } catch (const std::bad_alloc&) {
-        *message = "out of memory while planning the symbols";
-        return VariantStatus::Memory;
+        return Fail(failure, PCD_ERR_MEMORY, "out of memory while planning the symbols");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eci.h"
+#include "failure.h"
 #include "kernels.h"
 #include "macro_block.h"
 #include "macro_split.h"
@@ -30,15 +31,6 @@ struct VariantRequest {
     void* fitsContext = nullptr;
 };
 
-enum class VariantStatus {
-    Ok,
-    Option,    // a value no symbol can have, or options that cannot go together
-    TooLong,   // input above kMaxMacroInput under macro
-    Capacity,  // the shape cannot hold the control block, or too many symbols
-    Utf8,      // utf8 and the input is not valid UTF-8
-    Memory,
-};
-
 struct VariantPlan {
     Codeword prefix[kMaxPrefixCodewords];  // after the descriptor, in every symbol
     std::int32_t prefixCount = 0;
@@ -48,12 +40,15 @@ struct VariantPlan {
 };
 
 // Checks the request against the input and the shape wishes and fills
-// *plan; anything else than Ok comes with a one-line *message naming the
-// value and the limit. Without macro, the input length is the caller's
-// to check (one symbol's limit).
-VariantStatus PlanVariants(const VariantRequest& request, const unsigned char* bytes,
-                           std::size_t length, const ShapeChoice& wishes, VariantPlan* plan,
-                           std::string* message);
+// *plan. A refusal sets *failure, a status of pcd.h with a one-line message
+// naming the value and the limit: PCD_ERR_OPTION for a value no symbol can
+// have or options that cannot go together, PCD_ERR_TOO_LONG for input above
+// kMaxMacroInput under macro, PCD_ERR_CAPACITY when the shape cannot hold
+// the control block or the sequence needs too many symbols, PCD_ERR_UTF8 for
+// utf8 input that is not UTF-8, PCD_ERR_MEMORY. Without macro, the input
+// length is the caller's to check (one symbol's limit).
+bool PlanVariants(const VariantRequest& request, const unsigned char* bytes, std::size_t length,
+                  const ShapeChoice& wishes, VariantPlan* plan, Failure* failure);
 
 }  // namespace variants
 }  // namespace pcd

@@ -343,9 +343,6 @@ void EncodeAndCheck(Request* r, bool againstRecord, pcd_result** kept) {
             case PCD_ERR_UTF8:
                 PCD_REQUIRE(expected.utf8, std::string("refused as UTF-8: ") + result->message);
                 break;
-            case PCD_ERR_UNAVAILABLE:
-                PCD_REQUIRE(AnyVariant(o), std::string("unavailable: ") + result->message);
-                break;
             case PCD_ERR_CAPACITY:
                 PCD_REQUIRE(!expected.option && !expected.utf8,
                             std::string("capacity before an option refusal: ") + result->message);
@@ -758,22 +755,20 @@ void CheckOptimal(const std::uint8_t* data, std::size_t size) {
         PCD_REQUIRE(count <= rulesData,
                     Format("%d data codewords, the rules need only %d", count, rulesData));
     }
-    // And through the C interface, once it offers the mode.
+    // And through the C interface.
     Request fewest = plain;
     fewest.options.optimal = 1;
     pcd_result* byCount = nullptr;
     EncodeAndCheck(&fewest, false, &byCount);
-    if (byCount->status != PCD_ERR_UNAVAILABLE) {
-        if (count <= PCD_MAX_DATA_CODEWORDS - 1) {
-            PCD_REQUIRE(byCount->status == PCD_OK,
-                        Format("status %d for a stream of %d codewords", byCount->status, count));
-            PCD_REQUIRE(byCount->symbols[0].data_codewords - 1 == count,
-                        Format("%d data codewords, the stream has %d",
-                               byCount->symbols[0].data_codewords - 1, count));
-        } else {
-            PCD_REQUIRE(byCount->status == PCD_ERR_CAPACITY,
-                        Format("status %d for a stream of %d codewords", byCount->status, count));
-        }
+    if (count <= PCD_MAX_DATA_CODEWORDS - 1) {
+        PCD_REQUIRE(byCount->status == PCD_OK,
+                    Format("status %d for a stream of %d codewords", byCount->status, count));
+        PCD_REQUIRE(byCount->symbols[0].data_codewords - 1 == count,
+                    Format("%d data codewords, the stream has %d",
+                           byCount->symbols[0].data_codewords - 1, count));
+    } else {
+        PCD_REQUIRE(byCount->status == PCD_ERR_CAPACITY,
+                    Format("status %d for a stream of %d codewords", byCount->status, count));
     }
     pcd_result_free(byRules);
     pcd_result_free(byCount);

@@ -89,6 +89,8 @@ extern "C" {
 #define PCD_MAX_ECI 811799
 #define PCD_MAX_MACRO_SYMBOLS 99999
 #define PCD_MAX_MACRO_ID_DIGITS 30
+#define PCD_MIN_DPI 1               /* resolutions pcd_module_size_for_dpi takes */
+#define PCD_MAX_DPI 8999
 
 /* ---- Status ------------------------------------------------------------ */
 
@@ -102,7 +104,8 @@ typedef enum pcd_status {
      * cannot go together: an ECI above 811799, utf8 with an ECI other than
      * 26, a malformed macro_id, an empty macro_name, macro_id or
      * macro_name without macro, exact_shape without both rows and columns,
-     * a rotation other than 0/90/180/270, a module size below 1. Wishes
+     * a rotation other than 0/90/180/270, a module size below 1, a
+     * resolution outside PCD_MIN_DPI..PCD_MAX_DPI. Wishes
      * (columns, rows, level, aspect) are never refused: they are clamped. */
     PCD_ERR_OPTION = 2,
     /* The input is longer than PCD_MAX_INPUT_LENGTH bytes (under macro:
@@ -115,7 +118,8 @@ typedef enum pcd_status {
     /* utf8 is set and the input is not valid UTF-8 (the message names the
      * byte offset). */
     PCD_ERR_UTF8 = 5,
-    /* An option this build of the library does not implement yet. */
+    /* Reserved: never returned. (0.1.0 named it for options a build did
+     * not implement yet; every option is implemented.) */
     PCD_ERR_UNAVAILABLE = 6,
     /* Memory ran out; nothing was kept. */
     PCD_ERR_MEMORY = 7,
@@ -220,7 +224,8 @@ typedef struct pcd_options {
      * segment index and count, the file ID and name; and no correction may
      * be needed. Any difference is PCD_ERR_VERIFY, whose message names the
      * symbol and the first differing byte or field; no symbol is returned.
-     * Costs about one more encoding's time. Default 0. */
+     * Costs one to three more encodings' time (bench/report.sh measures
+     * it). Default 0. */
     int verify;
 } pcd_options;
 
@@ -366,7 +371,7 @@ typedef struct pcd_raster_row {
 /* Receives the next row; returns 0 to go on, anything else to stop the
  * writer, which then returns PCD_ERR_WRITE at once. `context` is
  * pcd_write_raster's. */
-typedef int (*pcd_row_fn)(void* context, const pcd_raster_row* row);
+typedef int (PCD_CALL* pcd_row_fn)(void* context, const pcd_raster_row* row);
 
 /* The pixels pcd_render_raster draws for the same options, handed to row()
  * one row at a time from the top, all before it returns and on the calling
@@ -374,8 +379,9 @@ typedef int (*pcd_row_fn)(void* context, const pcd_raster_row* row);
  * writers that stream, such as a PNG encoder). Returns PCD_OK,
  * PCD_ERR_WRITE (row() stopped it), or the errors of pcd_render_raster,
  * all before the first row (PCD_ERR_ARGUMENT also for a null row). */
-PCD_API pcd_status pcd_write_raster(const pcd_symbol* symbol, const pcd_raster_options* options,
-                                    pcd_row_fn row, void* context);
+PCD_API pcd_status PCD_CALL pcd_write_raster(const pcd_symbol* symbol,
+                                             const pcd_raster_options* options,
+                                             pcd_row_fn row, void* context);
 
 typedef struct pcd_svg_options {
     size_t size;       /* sizeof(pcd_svg_options), by pcd_svg_options_init */
@@ -444,9 +450,6 @@ typedef struct pcd_png_options {
     double dpi_x;
     double dpi_y;
 } pcd_png_options;
-
-/* The size of the 0.1.0 record: the fields up to trace_context. */
-#define PCD_OPTIONS_SIZE_0_1_0 (offsetof(pcd_options, trace_context) + sizeof(void*))
 
 /* Sets *options to the defaults: size, raster by pcd_raster_options_init,
  * no resolution. A null options is ignored. */
@@ -681,6 +684,20 @@ PCD_API pcd_decoded* PCD_CALL pcd_decode_matrix(const unsigned char* matrix, int
 
 /* Releases a result of pcd_decode_matrix. Null is ignored. */
 PCD_API void PCD_CALL pcd_decoded_free(pcd_decoded* decoded);
+
+/* ---- Module size for a resolution -------------------------------------- */
+
+/* The module size, in device pixels, that the exports derive for a device of
+ * x_dpi by y_dpi dots per inch when their calibration file holds none for it
+ * (MakePDF417Ex, PrtPDF417): a module about 0.2 mm wide and three widths
+ * high; 600 x 600 gives 5 x 16. Pure: no calibration file is read or
+ * written (a file, where wanted, is the caller's). PCD_OK with
+ * *module_width and *module_height set (each >= 1); PCD_ERR_OPTION when a
+ * resolution is outside PCD_MIN_DPI..PCD_MAX_DPI (1 to 8999) and
+ * PCD_ERR_ARGUMENT when a pointer is null, both with nothing written. Any
+ * thread. */
+PCD_API pcd_status PCD_CALL pcd_module_size_for_dpi(int x_dpi, int y_dpi, int* module_width,
+                                                    int* module_height);
 
 /* ---- Version ------------------------------------------------------------ */
 

@@ -2,7 +2,7 @@
 // encode and of encode + toSVG on W1 to W6 (bwip-js: raw() and toSVG() of
 // the same bytes and options), the PNG writer's sizes and time, and the
 // size of both packages.
-//   node bench/bench.mjs [--short]
+//   node --expose-gc bench/bench.mjs [--short]
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -23,6 +23,7 @@ const sampleMs = short ? 30 : 100;
 // sampleMs, in milliseconds per call, after a warm-up that lets the
 // JavaScript engine optimise both sides.
 function median(call) {
+  globalThis.gc?.(); // the garbage of the last measurement is not this one's (node --expose-gc)
   for (let start = performance.now(); performance.now() - start < 5 * sampleMs; ) call();
   let batch = 1;
   for (let start = performance.now(); performance.now() - start < sampleMs; ++batch) call();

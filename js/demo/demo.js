@@ -12,7 +12,7 @@ for (let level = 0; level <= 8; ++level) $('level').add(new Option(String(level)
 const number = (id) => ($(id).value === '' ? undefined : Number($(id).value));
 
 function encodeOptions() {
-  const options = { compact: $('compact').checked, optimal: $('optimal').checked, utf8: $('utf8').checked, readerInit: $('readerInit').checked };
+  const options = { compact: $('compact').checked, optimal: $('optimal').checked, utf8: $('utf8').checked, readerInit: $('readerInit').checked, verify: $('verify').checked };
   if (number('columns')) options.columns = number('columns');
   if (number('rows')) options.rows = number('rows');
   if (number('level') !== undefined) options.level = number('level');

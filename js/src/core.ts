@@ -28,6 +28,8 @@ export interface EncodeOptions {
   utf8?: boolean;
   /** The fewest data codewords the compactions allow. */
   optimal?: boolean;
+  /** Decode every symbol and compare it with the input before returning it (PCD_ERR_VERIFY on a difference). */
+  verify?: boolean;
 }
 
 /** Options of a Macro PDF417 sequence. */

@@ -179,7 +179,7 @@ static class CsharpTest
 
     static readonly Type[] Records = {
         typeof(PcdNative.Options), typeof(PcdNative.Symbol), typeof(PcdNative.Result),
-        typeof(PcdNative.RasterOptions), typeof(PcdNative.Raster),
+        typeof(PcdNative.RasterOptions), typeof(PcdNative.Raster), typeof(PcdNative.RasterRow),
         typeof(PcdNative.SvgOptions), typeof(PcdNative.Svg),
         typeof(PcdNative.PngOptions), typeof(PcdNative.Png),
         typeof(PcdNative.DecodedSegment), typeof(PcdNative.Decoded)
@@ -277,6 +277,14 @@ static class CsharpTest
         Console.WriteLine("FAILED: " + what);
     }
 
+    static bool Same(byte[] a, byte[] b)
+    {
+        if (a.Length != b.Length) return false;
+        for (int i = 0; i < a.Length; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
     static int Exports()
     {
         int length;
@@ -321,6 +329,44 @@ static class CsharpTest
             Check(e.Status == 2 && e.StatusName == "option" && e.Message.Contains("1000000"),
                   "an ECI of 1000000 throws an option error naming the value: " + e.Message);
         }
+        // The row and write callbacks give what the whole-picture calls give.
+        using (Pdf417 code = Pdf417.Encode("Hello, PDF417!"))
+        {
+            Pdf417Symbol s = code.Symbols[0];
+            IntPtr symbol = code.SymbolPointer(0);
+            Pdf417Raster raster = s.ToRaster(new Pdf417Picture { Rgb = true });
+            var rows = new List<byte>();
+            var options = new PcdNative.RasterOptions {
+                Size = new UIntPtr((uint)Marshal.SizeOf(typeof(PcdNative.RasterOptions))),
+                ModuleWidth = 2, ModuleHeight = 6, Quiet = 2, Dark = 0, Light = 0xFFFFFF, Rgb = 1
+            };
+            PcdNative.RowCallback onRow = (context, pointer) => {
+                var row = (PcdNative.RasterRow)Marshal.PtrToStructure(pointer, typeof(PcdNative.RasterRow));
+                byte[] pixels = new byte[row.Width * row.Channels];
+                Marshal.Copy(row.Pixels, pixels, 0, pixels.Length);
+                rows.AddRange(pixels);
+                return 0;
+            };
+            int status = PcdNative.pcd_write_raster(symbol, ref options, onRow, IntPtr.Zero);
+            Check(status == 0 && Same(rows.ToArray(), raster.Pixels), "pcd_write_raster's rows are ToRaster's pixels");
+
+            var file = new List<byte>();
+            var png = new PcdNative.PngOptions {
+                Size = new UIntPtr((uint)Marshal.SizeOf(typeof(PcdNative.PngOptions))), Raster = options
+            };
+            PcdNative.WriteCallback onBytes = (context, bytes, count) => {
+                byte[] chunk = new byte[(int)count.ToUInt64()];
+                Marshal.Copy(bytes, chunk, 0, chunk.Length);
+                file.AddRange(chunk);
+                return 0;
+            };
+            status = PcdNative.pcd_write_png(symbol, ref png, onBytes, IntPtr.Zero);
+            Check(status == 0 && Same(file.ToArray(), s.ToPng()), "pcd_write_png's chunks are ToPng's file");
+            PcdNative.WriteCallback refuse = (context, bytes, count) => 1;
+            Check(PcdNative.pcd_write_png(symbol, ref png, refuse, IntPtr.Zero) == 9,
+                  "a write callback that stops gives PCD_ERR_WRITE");
+        }
+
         Pdf417 disposed = Pdf417.Encode("PDF417");
         disposed.Dispose();
         try

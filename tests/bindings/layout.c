@@ -71,6 +71,12 @@ int main(void) {
     FIELD(pcd_raster, stride);
     FIELD(pcd_raster, pixels);
     RECORD(pcd_raster);
+    FIELD(pcd_raster_row, width);
+    FIELD(pcd_raster_row, height);
+    FIELD(pcd_raster_row, channels);
+    FIELD(pcd_raster_row, y);
+    FIELD(pcd_raster_row, pixels);
+    RECORD(pcd_raster_row);
     FIELD(pcd_svg_options, size);
     FIELD(pcd_svg_options, module_width);
     FIELD(pcd_svg_options, module_height);

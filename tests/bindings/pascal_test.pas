@@ -224,6 +224,7 @@ var
   ra: TPcdRaster;
   so: TPcdSvgOptions;
   sv: TPcdSvg;
+  rr: TPcdRasterRow;
   po: TPcdPngOptions;
   pn: TPcdPng;
   ds: TPcdDecodedSegment;
@@ -289,6 +290,12 @@ begin
     Field('pcd_raster.stride', @ra, @ra.stride, SizeOf(ra.stride));
     Field('pcd_raster.pixels', @ra, @ra.pixels, SizeOf(ra.pixels));
     Put(AnsiString(Format('pcd_raster %d'#10, [SizeOf(ra)])));
+    Field('pcd_raster_row.width', @rr, @rr.width, SizeOf(rr.width));
+    Field('pcd_raster_row.height', @rr, @rr.height, SizeOf(rr.height));
+    Field('pcd_raster_row.channels', @rr, @rr.channels, SizeOf(rr.channels));
+    Field('pcd_raster_row.y', @rr, @rr.y, SizeOf(rr.y));
+    Field('pcd_raster_row.pixels', @rr, @rr.pixels, SizeOf(rr.pixels));
+    Put(AnsiString(Format('pcd_raster_row %d'#10, [SizeOf(rr)])));
     Field('pcd_svg_options.size', @so, @so.size, SizeOf(so.size));
     Field('pcd_svg_options.module_width', @so, @so.module_width, SizeOf(so.module_width));
     Field('pcd_svg_options.module_height', @so, @so.module_height, SizeOf(so.module_height));

@@ -115,34 +115,6 @@ TEST(Errors, QuotedMacroIdShowsControlBytesAsHex) {
     }
 }
 
-// Until the variants and the fewest-codeword encoding are part of the
-// library, asking for them is refused by name.
-TEST(Errors, OptionsNotInThisBuild) {
-    struct Case {
-        const char* name;
-        void (*set)(pcd_options*);
-        const char* message;
-    } cases[] = {
-        {"compact", [](pcd_options* o) { o->compact = 1; }, "compact symbols are not available in this build"},
-        {"reader_init", [](pcd_options* o) { o->reader_init = 1; },
-         "reader initialisation is not available in this build"},
-        {"eci", [](pcd_options* o) { o->eci = 26; }, "ECI is not available in this build"},
-        {"utf8", [](pcd_options* o) { o->utf8 = 1; }, "UTF-8 input (utf8) is not available in this build"},
-        {"macro", [](pcd_options* o) { o->macro = 1; }, "Macro PDF417 is not available in this build"},
-        {"optimal", [](pcd_options* o) { o->optimal = 1; }, "optimal encoding is not available in this build"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        pcd_options options;
-        pcd_options_init(&options);
-        c.set(&options);
-        capi_test::Result result = capi_test::Encode("PDF417", options);
-        if (result->status == PCD_OK) continue;  // landed: its own tests cover it
-        EXPECT_EQ(result->status, PCD_ERR_UNAVAILABLE);
-        EXPECT_STREQ(result->message, c.message);
-    }
-}
-
 TEST(Errors, NullInput) {
     capi_test::Result refused(pcd_encode(nullptr, 5, nullptr));
     EXPECT_EQ(refused->status, PCD_ERR_ARGUMENT);

@@ -149,6 +149,25 @@ TEST_F(MacroFiles, AKilledRunLeavesOneSequence) {
     }
     std::printf("%d of 100 runs were killed before they ended\n", killed);
     EXPECT_GT(killed, 10) << "too few runs were killed before they ended";
+
+    // SIGKILL cannot be held: a kill amid the swaps may mix the sequences and
+    // leave temporaries, which the next complete run removes.
+    int mixtures = 0;
+    for (int round = 0; round < 50; ++round) {
+        const int null = open("/dev/null", O_RDONLY);
+        const int pid = StartTool(Args(Data(round % 2 ? 'a' : 'b', 1500)), null, "");
+        close(null);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (runtime + 1)));
+        kill(pid, SIGKILL);
+        WaitTool(pid);
+        const std::vector<std::string> now = Files(count);
+        mixtures += !(now == a || now == b);
+    }
+    std::printf("%d of 50 SIGKILLs left a mixture\n", mixtures);
+    ASSERT_EQ(RunTool(Args(Data('b', 1500))).status, 0);
+    EXPECT_TRUE(Files(count) == b);
+    EXPECT_EQ(Entries().size(), static_cast<std::size_t>(count)) << "a temporary stayed";
 }
 
 }  // namespace

@@ -88,6 +88,10 @@ TEST_F(ResourceLimits, ABatchUnderALimitEndsAsASerialRunDoes) {
         run.limits = {{c.resource, c.value}};
         run.unprivileged = c.unprivileged;
         if (c.unprivileged && geteuid() != 0) continue;
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers need descriptors of their own to check memory.
+        if (c.resource == RLIMIT_NOFILE) continue;
+#endif
         if (!StartsUnder(c.resource, c.value, c.unprivileged)) {
             std::printf("skipped: the tool does not start under %s\n", c.name);
             continue;

@@ -56,6 +56,13 @@ int main(void) {
           "NULL input refused");
     pcd_result_free(refused);
 
+    {
+        int module_width = 0, module_height = 0;
+        check(pcd_module_size_for_dpi(600, 600, &module_width, &module_height) == PCD_OK &&
+                  module_width == 5 && module_height == 16,
+              "pcd_module_size_for_dpi: 5 x 16 at 600 dpi");
+    }
+
     check(strcmp(pcd_version(), PCD_VERSION_STRING) == 0, "pcd_version");
     if (failures != 0) return 1;
     printf("pcd_consumer: %s\n", pcd_version());

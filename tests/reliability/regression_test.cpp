@@ -4,6 +4,7 @@
 // invariant (which aborts) fails the test and names the input.
 #include "capi_checks.h"
 #include "check_support.h"
+#include "decoder_checks.h"
 #ifdef PELLICORDE_FUZZ_CLI_OPTIONS
 #include "cli_checks.h"
 #endif
@@ -33,6 +34,7 @@ const std::map<std::string, Check>& Checks() {
         {"capi", pcdfuzz::CheckCapi},
         {"optimal", pcdfuzz::CheckOptimal},
         {"variants", pcdfuzz::CheckVariants},
+        {"decoder", pcdfuzz::CheckDecoder},
 #ifdef PELLICORDE_FUZZ_CLI_OPTIONS
         {"cli_options", pcdfuzz::CheckCliOptions},
 #endif

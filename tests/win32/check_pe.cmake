@@ -8,7 +8,8 @@
 # - with TABLE: its export table holds exactly the table's dll rows with
 #   their ordinals, ordinals numbered from 1 without gaps;
 # - with HEADER (pcd.h): its export table holds exactly the functions the
-#   header declares with PCD_API, each of which states PCD_CALL;
+#   header declares with PCD_API, each of which states PCD_CALL, as does
+#   every callback type;
 # - with ALLOWED_IMPORTS: every function it imports is listed in that file
 #   (lines "<DLL> <function> <minimum Windows version>"), and every listed
 #   version is Windows XP SP3 or older. Imports by ordinal are refused.
@@ -111,24 +112,13 @@ function(pe_export_names out_var)
 endfunction()
 
 if(DEFINED HEADER)
-  file(READ "${HEADER}" header)
-  string(REGEX MATCHALL "\nPCD_API [^;]*" declarations "${header}")
-  set(expected "")
-  foreach(declaration IN LISTS declarations)
-    if(declaration MATCHES "PCD_CALL +([A-Za-z_][A-Za-z0-9_]*) *\\(")
-      list(APPEND expected ${CMAKE_MATCH_1})
-    else()
-      string(STRIP "${declaration}" declaration)
-      string(APPEND problems "\n  ${HEADER}: no PCD_CALL before the name in '${declaration}'")
-    endif()
-  endforeach()
+  include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PcdFunctions.cmake)
+  pcd_header_functions("${HEADER}" expected header_problems)
+  string(APPEND problems "${header_problems}")
   pe_export_names(found)
   list(TRANSFORM found REPLACE ":[0-9]+$" "")
   list(SORT found)
-  list(SORT expected)
-  if(expected STREQUAL "")
-    string(APPEND problems "\n  ${HEADER} declares nothing with PCD_API")
-  elseif(NOT found STREQUAL expected)
+  if(NOT found STREQUAL expected)
     string(APPEND problems "\n  exports [${found}], ${HEADER} declares [${expected}]")
   endif()
   message(STATUS "${FILE} exports what ${HEADER} declares: ${found}")

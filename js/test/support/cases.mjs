@@ -28,8 +28,9 @@ export const encodeCases = [
   ['utf8 with eci 26', 'Crème', { utf8: true, eci: 26 }],
   ['optimal', text, { optimal: true }],
   ['optimal bytes', allBytes, { optimal: true }],
-  ['all variants', 'Crème 1234567890123 brûlée', { compact: true, readerInit: true, utf8: true, optimal: true, columns: 4, level: 3 }],
+  ['all variants', 'Crème 1234567890123 brûlée', { compact: true, readerInit: true, utf8: true, optimal: true, verify: true, columns: 4, level: 3 }],
   ['compact eci optimal', allBytes, { compact: true, eci: 3, optimal: true }],
+  ['verify', text, { verify: true, compact: true, readerInit: true }],
 ];
 
 const longText = workloads().find((w) => w.id === 'W3').bytes;
@@ -40,7 +41,8 @@ export const macroCases = [
   ['W3 in 4 rows', longText, { rows: 4 }],
   ['one symbol', 'short', {}],
   ['file id and name', longText, { columns: 8, macroId: '004711', macroName: 'report.txt' }],
-  ['utf8 optimal compact', 'Crème brûlée '.repeat(60), { columns: 6, utf8: true, optimal: true, compact: true, readerInit: true }],
+  ['verify', longText, { columns: 5, verify: true, macroName: 'verified.txt' }],
+  ['utf8 optimal compact', 'Crème brûlée '.repeat(60), { columns: 6, utf8: true, optimal: true, compact: true, readerInit: true, verify: true }],
 ];
 
 /** [name, data, options, native error] the library refuses. */
