@@ -60,7 +60,7 @@ void pcd_document_free(pcd_document* document) {
 
 int pcd_dots_for_mm(double mm, double dpi) {
     // Negated comparisons so that NaN is refused too.
-    if (!(mm > 0 && std::isfinite(mm) && dpi >= 1 && dpi <= PCD_MAX_DPI)) return -1;
+    if (!(mm > 0 && std::isfinite(mm) && dpi >= PCD_MIN_DPI && dpi <= PCD_MAX_DPI)) return -1;
     const double dots = mm * dpi / 25.4;
     if (!(dots <= PCD_MAX_IMAGE_SIDE)) return -1;
     // A length typed in decimals lands a hair off an exact half.

@@ -50,12 +50,13 @@ std::string Components(const pcd_vector_options& o, bool dark) {
 }
 
 bool CheckVector(const pcd_vector_options& o, Failure* failure) {
-    const auto dpiOk = [](double dpi) { return dpi >= 1 && dpi <= PCD_MAX_DPI; };
+    const auto dpiOk = [](double dpi) { return dpi >= PCD_MIN_DPI && dpi <= PCD_MAX_DPI; };
     if (!dpiOk(o.dpi_x) || !dpiOk(o.dpi_y))
         return pcd::Fail(failure, PCD_ERR_OPTION,
                          "resolution " + Decimal(o.dpi_x > 0 ? o.dpi_x : 0, 4) + " x " +
                              Decimal(o.dpi_y > 0 ? o.dpi_y : 0, 4) +
-                             " dpi: each must be from 1 to 100000");
+                             " dpi: each must be from " + std::to_string(PCD_MIN_DPI) + " to " +
+                             std::to_string(PCD_MAX_DPI));
     if (o.cmyk) {
         for (int i = 0; i < 8; ++i) {
             const double value = i < 4 ? o.dark_cmyk[i] : o.light_cmyk[i - 4];

@@ -493,14 +493,13 @@ PCD_API void PCD_CALL pcd_png_free(pcd_png* png);
  * first snapped to whole dots, and every renderer below takes its module
  * size in dots. */
 
-#define PCD_MAX_DPI 100000.0 /* dots per inch, upper bound of every dpi here */
-
 /* The length `mm` (millimetres) in whole dots at `dpi` dots per inch:
  * round(mm x dpi / 25.4), halves rounded up (a result within 1e-9 of a
  * half counts as the half). Returns at least 1 for a length of half a dot
  * or more; 0 when the length is below half a dot (too thin to print: the
  * smallest length this dpi takes is 12.7 / dpi mm); -1 when mm is not a
- * finite number above 0, dpi is not within 1..PCD_MAX_DPI, or the result
+ * finite number above 0, dpi is not within PCD_MIN_DPI..PCD_MAX_DPI (1 to
+ * 8999), or the result
  * would exceed PCD_MAX_IMAGE_SIDE. The X actually printed is
  * dots x 25.4 / dpi mm. */
 PCD_API int PCD_CALL pcd_dots_for_mm(double mm, double dpi);
@@ -541,7 +540,7 @@ typedef struct pcd_vector_options {
     uint32_t light;    /* 0xRRGGBB, default 0xFFFFFF */
     int rotation;      /* 0 (default), 90, 180, 270 */
     /* Dots per inch along the symbol's rows (with module_width) and columns
-     * (with module_height), each 1..PCD_MAX_DPI, default 72 (one dot a
+     * (with module_height), each PCD_MIN_DPI..PCD_MAX_DPI, default 72 (one dot a
      * point). A quarter turn swaps them with the picture. */
     double dpi_x;
     double dpi_y;
