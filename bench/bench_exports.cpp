@@ -30,6 +30,35 @@ void MakeBitmapLoop(benchmark::State& state, const ExportTable& lib, const Case&
         static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
+// The C interface's raster as zint's buffer is made: encoded, then RGB at
+// 2 x 6 pixels a module with no quiet zone.
+void RasterLoop(benchmark::State& state, const ExportTable& lib, const Case& c) {
+    const Workload& w = c.workload;
+    pcd_options options;
+    lib.optionsInit(&options);
+    options.columns = w.columns;
+    options.level = w.level >= 0 ? w.level : PCD_LEVEL_AUTO;
+    pcd_raster_options raster;
+    lib.rasterOptionsInit(&raster);
+    raster.quiet = 0;
+    raster.rgb = 1;
+    const std::uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        pcd_result* result = lib.encode(w.bytes.data(), w.bytes.size(), &options);
+        if (result->status != PCD_OK) {
+            state.SkipWithError(result->message);
+            lib.resultFree(result);
+            break;
+        }
+        pcd_raster* picture = lib.renderRaster(&result->symbols[0], &raster);
+        benchmark::DoNotOptimize(picture->pixels);
+        lib.rasterFree(picture);
+        lib.resultFree(result);
+    }
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+
 // The symbol is drawn at (0, 0) on a DC of exactly its size; the corners
 // are bars (start pattern left, stop pattern right), which shows that the
 // module size is the one the DC was sized for.
@@ -74,6 +103,9 @@ void RegisterExportBenchmarks(const ExportTable& library, const std::vector<Case
         benchmark::RegisterBenchmark(
             ("bitmap/ours/" + c.workload.id).c_str(),
             [library, c](benchmark::State& s) { MakeBitmapLoop(s, library, c); });
+        benchmark::RegisterBenchmark(
+            ("raster/ours/" + c.workload.id).c_str(),
+            [library, c](benchmark::State& s) { RasterLoop(s, library, c); });
         benchmark::RegisterBenchmark(
             ("print/ours/" + c.workload.id).c_str(),
             [library, c](benchmark::State& s) { PrintLoop(s, library, c); });

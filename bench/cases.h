@@ -3,6 +3,7 @@
 // "<stage>/<encoder>/<workload>":
 //   encode/{ours,zint,zxing}/W*   text to the module matrix
 //   bitmap/{ours,zint}/W*         MakePDF417 vs zint's encode and raster, 2 x 6 modules
+//   raster/ours/W*                the C interface's raster (encode, RGB 2 x 6, no quiet zone)
 //   print/ours/W*                 PrtPDF417 onto a memory DC, 600 x 600 dpi (5 x 16 modules)
 //                                 (both from libpellicorde.so, see exports_library.h)
 //   growth/ours/{digits,prose}N   EncodeSymbol on the growth series

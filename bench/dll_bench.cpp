@@ -1,16 +1,17 @@
 // pellicorde_dll_bench: Pellicorde.dll under Windows (or Wine), timed in one
-// run. MakePDF417 (encode, DIB section through GDI, the raster surface,
-// DeleteObject) of "PDF417" and of a workload text, against the per-module
-// GDI drawing of the same symbols: PrtPDF417 at 2 x 6 modules (empty
-// calibration path, resolution 0) onto a memory DC holding a 16-bit DIB
-// section, which paints every module with its own GDI pen, brush,
-// selections and Rectangle.
+// run. MakePDF417 at 2 x 6 modules and MakePDF417Ex at 1 x 3, 5 x 1, 3 x 10
+// and 5 x 16 (derived for 100, 600 x 20, 300 and 600 dpi, empty calibration
+// path) of "PDF417" and of a workload text (encode, DIB section, the pixels,
+// DeleteObject), each against the per-module GDI drawing of the same symbol
+// at the same size: PrtPDF417 with the same resolution onto a memory DC
+// holding a 16-bit DIB section, which paints every module with its own GDI
+// pen, brush, selections and Rectangle.
 //
 //   pellicorde_dll_bench.exe <Pellicorde.dll> <workload file> [label]
 //
-// Prints one table: the median time per call over the samples, and the
-// ratio GDI / MakePDF417 with the target (>= 10 on the workload). Figures
-// only: the exit status is 0 whatever they say, 1 when something cannot run.
+// Prints one table: the median time per call over the samples, the ratio
+// GDI / ours, and the goal's line (>= 10 on every row). Figures only: the
+// exit status is 0 whatever they say, 1 when something cannot run.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -28,11 +29,14 @@ namespace {
 
 typedef HBITMAP(__stdcall* MakeFn)(const char*, int, int, int, int, int, int, int, int, int,
                                    int, int, int);
+typedef HBITMAP(__stdcall* MakeExFn)(const char*, const char*, int, int, int, int, int, int,
+                                     int, int, int, int, int, int);
 typedef int(__stdcall* PrtFn)(HDC, int, int, const char*, const char*, int, int, int, int, int,
                               int, int, int, int, int, int, int);
 
 struct Dll {
     MakeFn make = nullptr;
+    MakeExFn makeEx = nullptr;
     PrtFn prt = nullptr;
 };
 
@@ -104,16 +108,28 @@ double MedianSeconds(F f, int samples) {
 struct Symbol {
     std::string label;
     std::string text;
-    int width = 0, height = 0;  // of the bitmap at 2 x 6
 };
 
-// The bitmap size MakePDF417 gives, read from one call.
-bool Measure(const Dll& dll, Symbol* s) {
-    HBITMAP bitmap = dll.make(s->text.data(), int(s->text.size()), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+// A module size and the resolution it is derived for (empty path).
+struct ModuleSize {
+    int width, height;
+    int xDpi, yDpi;  // 0: MakePDF417's own 2 x 6
+};
+
+// The bitmap MakePDF417 (resolution 0) or MakePDF417Ex makes, and its size.
+HBITMAP MakeAt(const Dll& dll, const Symbol& s, const ModuleSize& m) {
+    const char* text = s.text.data();
+    const int length = int(s.text.size());
+    if (m.xDpi == 0) return dll.make(text, length, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    return dll.makeEx("", text, length, 0, 0, 0, 0, 0, 0, 0, m.xDpi, m.yDpi, 0, 0);
+}
+
+bool Measure(const Dll& dll, const Symbol& s, const ModuleSize& m, int* width, int* height) {
+    HBITMAP bitmap = MakeAt(dll, s, m);
     BITMAP bm;
     if (bitmap == nullptr || GetObjectA(bitmap, sizeof bm, &bm) != int(sizeof bm)) return false;
-    s->width = bm.bmWidth;
-    s->height = bm.bmHeight;
+    *width = bm.bmWidth;
+    *height = bm.bmHeight;
     DeleteObject(bitmap);
     return true;
 }
@@ -129,9 +145,10 @@ int main(int argc, char** argv) {
     Dll dll;
     if (module != nullptr) {
         dll.make = reinterpret_cast<MakeFn>(reinterpret_cast<void*>(GetProcAddress(module, "MakePDF417")));
+        dll.makeEx = reinterpret_cast<MakeExFn>(reinterpret_cast<void*>(GetProcAddress(module, "MakePDF417Ex")));
         dll.prt = reinterpret_cast<PrtFn>(reinterpret_cast<void*>(GetProcAddress(module, "PrtPDF417")));
     }
-    if (dll.make == nullptr || dll.prt == nullptr) {
+    if (dll.make == nullptr || dll.makeEx == nullptr || dll.prt == nullptr) {
         std::fprintf(stderr, "pellicorde_dll_bench: cannot load the exports of %s\n", argv[1]);
         return 1;
     }
@@ -168,37 +185,50 @@ int main(int argc, char** argv) {
     symbols[1].text = workload;
     std::fprintf(report, "Pellicorde.dll (%d-bit): median time per call, %s\n",
                  int(sizeof(void*) * 8), argv[1]);
-    std::fprintf(report, "  %-26s %14s %14s %14s %9s\n", "symbol (2x6 modules)", "px",
-                 "MakePDF417 us", "per-module us", "GDI/ours");
+    const ModuleSize sizes[] = {{2, 6, 0, 0}, {1, 3, 100, 100}, {5, 1, 600, 20},
+                                {3, 10, 300, 300}, {5, 16, 600, 600}};
+    std::fprintf(report, "  %-22s %-24s %12s %12s %14s %9s\n", "symbol", "export, module size",
+                 "px", "ours us", "per-module us", "GDI/ours");
     int missing = 0;
+    std::vector<std::string> goals;
     for (Symbol& s : symbols) {
-        if (!Measure(dll, &s)) {
-            std::fprintf(report, "  %-26s MakePDF417 returned no bitmap\n", s.label.c_str());
-            ++missing;
-            continue;
-        }
-        DibTarget target(s.width, s.height);
-        if (!target.ok()) {
-            std::fprintf(report, "  %-26s cannot create a %d x %d DIB section\n", s.label.c_str(),
-                         s.width, s.height);
-            ++missing;
-            continue;
-        }
-        const char* text = s.text.data();
-        const int length = int(s.text.size());
-        const double ours = MedianSeconds(
-            [&] { DeleteObject(dll.make(text, length, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)); }, 9);
-        const double gdi = MedianSeconds(
-            [&] { dll.prt(target.dc(), 0, 0, "", text, length, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); },
-            9);
-        const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
-        std::fprintf(report, "  %-26s %14s %14.1f %14.1f %9.2f\n", s.label.c_str(), size.c_str(),
-                     ours * 1e6, gdi * 1e6, gdi / ours);
-        if (&s == &symbols.back()) {
-            std::fprintf(report, "  target: per-module GDI / MakePDF417 on %s %.2f (>= 10) %s\n",
-                         s.label.c_str(), gdi / ours, gdi / ours >= 10 ? "met" : "MISSED");
+        for (const ModuleSize& m : sizes) {
+            const std::string how = std::string(m.xDpi == 0 ? "MakePDF417 " : "MakePDF417Ex ") +
+                                    std::to_string(m.width) + "x" + std::to_string(m.height);
+            int width = 0, height = 0;
+            if (!Measure(dll, s, m, &width, &height)) {
+                std::fprintf(report, "  %-22s %-24s returned no bitmap\n", s.label.c_str(), how.c_str());
+                ++missing;
+                continue;
+            }
+            DibTarget target(width, height);
+            if (!target.ok()) {
+                std::fprintf(report, "  %-22s %-24s cannot create a %d x %d DIB section\n",
+                             s.label.c_str(), how.c_str(), width, height);
+                ++missing;
+                continue;
+            }
+            const char* text = s.text.data();
+            const int length = int(s.text.size());
+            const double ours = MedianSeconds([&] { DeleteObject(MakeAt(dll, s, m)); }, 9);
+            const double gdi = MedianSeconds(
+                [&] {
+                    dll.prt(target.dc(), 0, 0, "", text, length, 0, 0, 0, 0, 0, 0, 0, m.xDpi,
+                            m.yDpi, 0, 0);
+                },
+                9);
+            const std::string size = std::to_string(width) + "x" + std::to_string(height);
+            std::fprintf(report, "  %-22s %-24s %12s %12.1f %14.1f %9.2f\n", s.label.c_str(),
+                         how.c_str(), size.c_str(), ours * 1e6, gdi * 1e6, gdi / ours);
+            char line[200];
+            std::snprintf(line, sizeof line, "  %-60s %8.2f  (>= 10)  %s\n",
+                          (how + " vs per-module GDI, " + s.label).c_str(), gdi / ours,
+                          gdi / ours >= 10 ? "met" : "not met");
+            goals.push_back(line);
         }
     }
+    std::fprintf(report, "  Goals (ratio from this run)\n");
+    for (const std::string& g : goals) std::fputs(g.c_str(), report);
     std::fclose(report);
     std::fclose(stdout);
     DeleteFileA(scratch);

@@ -30,5 +30,11 @@ bool LoadExports(const std::string& path, ExportTable* table, std::string* error
            Resolve(library, "PcdCreateMemoryDC", &table->createMemoryDC, error) &&
            Resolve(library, "PcdDeleteMemoryDC", &table->deleteMemoryDC, error) &&
            Resolve(library, "PcdGetDCBitmap", &table->getDCBitmap, error) &&
-           Resolve(library, "PcdGetPixel", &table->getPixel, error);
+           Resolve(library, "PcdGetPixel", &table->getPixel, error) &&
+           Resolve(library, "pcd_options_init", &table->optionsInit, error) &&
+           Resolve(library, "pcd_encode", &table->encode, error) &&
+           Resolve(library, "pcd_result_free", &table->resultFree, error) &&
+           Resolve(library, "pcd_raster_options_init", &table->rasterOptionsInit, error) &&
+           Resolve(library, "pcd_render_raster", &table->renderRaster, error) &&
+           Resolve(library, "pcd_raster_free", &table->rasterFree, error);
 }

@@ -7,6 +7,7 @@
 #ifndef PELLICORDE_BENCH_EXPORTS_LIBRARY_H
 #define PELLICORDE_BENCH_EXPORTS_LIBRARY_H
 
+#include <pellicorde/pcd.h>
 #include <pellicorde/pellicorde.h>
 
 #include <string>
@@ -19,6 +20,13 @@ struct ExportTable {
     decltype(&PcdDeleteMemoryDC) deleteMemoryDC = nullptr;
     decltype(&PcdGetDCBitmap) getDCBitmap = nullptr;
     decltype(&PcdGetPixel) getPixel = nullptr;
+    // The C interface's raster, as a caller of the library gets it.
+    decltype(&pcd_options_init) optionsInit = nullptr;
+    decltype(&pcd_encode) encode = nullptr;
+    decltype(&pcd_result_free) resultFree = nullptr;
+    decltype(&pcd_raster_options_init) rasterOptionsInit = nullptr;
+    decltype(&pcd_render_raster) renderRaster = nullptr;
+    decltype(&pcd_raster_free) rasterFree = nullptr;
 };
 
 // Loads the shared library at path (kept loaded until the process ends) and

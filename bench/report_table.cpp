@@ -92,7 +92,7 @@ public:
                              relation, t.bound);
             } else {
                 std::fprintf(out_, "  %-60s  %8.2f  (%s %g)  %s\n", t.what.c_str(), t.ratio,
-                             relation, t.bound, t.Met() ? "met" : "MISSED");
+                             relation, t.bound, t.Met() ? "met" : "not met");
             }
             if (!t.Met()) ++missed;
         }
@@ -129,6 +129,10 @@ void PrintWorkload(Printer& p, const Case& c) {
     const double raster =
         p.Line("", (zintName + "ZBarcode_Encode_and_Buffer").c_str(), "bitmap/zint/" + id, bitmap);
 
+    const Measurement* cRaster = p.Find("raster/ours/" + id);
+    p.Line("C raster, RGB 2x6", "pcd_encode + pcd_render_raster", "raster/ours/" + id, cRaster);
+    p.Line("", (zintName + "ZBarcode_Encode_and_Buffer").c_str(), "bitmap/zint/" + id, cRaster);
+
     p.Line("print 600 dpi, 5x16", "pellicorde PrtPDF417", "print/ours/" + id, nullptr);
 
     const long other = s.allocations - s.listAllocations - 1;
@@ -139,7 +143,7 @@ void PrintWorkload(Printer& p, const Case& c) {
 
     p.Add("EncodeSymbol vs " + zintName + "ZBarcode_Encode, " + id, zint, 3, true, false);
     p.Add("EncodeSymbol vs zxing-cpp writer, " + id, zxing, 1, true, true);
-    p.Add("MakePDF417 vs " + zintName + "Encode_and_Buffer, " + id, raster, 2, true, false);
+    p.Add("MakePDF417 vs " + zintName + "Encode_and_Buffer, " + id, raster, 5, true, false);
     p.Add("EncodeSymbol allocations besides list+matrix, " + id, static_cast<double>(other), 0,
           false, false);
 }
@@ -194,7 +198,7 @@ void PrintPainter(Printer& p, const Case& c) {
     if (draw != nullptr) {
         std::fprintf(out, "  %-22s %-40s %12.2f\n", "", "Draw: ns per module", draw->ns / modules);
     }
-    p.Add("Draw vs memset of its bitmap, " + id + " at 5x16", ratio, 3, false, false);
+    p.Add("Draw vs memset of its bitmap, " + id + " at 5x16", ratio, 2, false, false);
 }
 
 }  // namespace

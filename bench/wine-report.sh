@@ -1,9 +1,11 @@
 #!/bin/sh
 # The Windows benchmark: cross-builds Pellicorde.dll with pellicorde_dll_bench
 # for each architecture asked for, runs it under Wine in a fresh prefix of
-# that architecture, and prints its table: MakePDF417 of "PDF417" and of the
-# W3 text against the per-module GDI drawing of the same symbols (PrtPDF417
-# on a memory DC holding a 16-bit DIB section), with the ratio. Figures only:
+# that architecture, and prints its table: MakePDF417 (2x6) and MakePDF417Ex
+# at module sizes 1x3, 5x1, 3x10 and 5x16, of "PDF417" and of the W3 text,
+# against the per-module GDI drawing of the same symbols at the same sizes
+# (PrtPDF417 on a memory DC holding a 16-bit DIB section), with the ratio and
+# each goal's line (at least 10x, met or not met). Figures only:
 # the exit status is 0 whatever they say, non-zero when something cannot be
 # built or run.
 #

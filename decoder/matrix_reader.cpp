@@ -99,25 +99,19 @@ bool FindLayout(const ModuleMatrix& m, Layout* layout, std::string* error) {
     return true;
 }
 
-// One field the row indicators carry, decided by the most frequent value.
+// One field the row indicators carry, decided by the most frequent value
+// (the first to reach the highest count on a tie).
 struct Vote {
     std::array<int, 30> counts{};
-    void Add(int value) { ++counts[static_cast<std::size_t>(value)]; }
-    int Winner() const {
-        int best = -1, bestCount = 0;
-        for (int v = 0; v < 30; ++v) {
-            if (counts[static_cast<std::size_t>(v)] > bestCount) {
-                best = v;
-                bestCount = counts[static_cast<std::size_t>(v)];
-            }
-        }
-        return best;
+    int best = -1;
+    int total = 0;
+    void Add(int value) {
+        const int count = ++counts[static_cast<std::size_t>(value)];
+        if (best < 0 || count > counts[static_cast<std::size_t>(best)]) best = value;
+        ++total;
     }
-    int Total() const {
-        int total = 0;
-        for (int c : counts) total += c;
-        return total;
-    }
+    int Winner() const { return best; }
+    int Total() const { return total; }
 };
 
 // The three fields an indicator of cluster 0, 3 or 6 holds beside 30 q.
@@ -145,9 +139,7 @@ bool ReadSymbolCodewords(const ModuleMatrix& m, SymbolCodewords* symbol, std::st
     const int columns = layout.columns;
     const bool full = layout.kind == SymbolKind::Full;
     // Indicator values by row: -1 when unreadable.
-    std::array<int, kMaxRows> left, right;
-    left.fill(-1);
-    right.fill(-1);
+    std::array<int, kMaxRows> left, right;  // rows [0, m.rows) are set below
     symbol->codewords.assign(static_cast<std::size_t>(m.rows) * columns, 0);
     symbol->erasures.clear();
     const std::uint32_t flip = layout.inverted ? 0x1FFFFu : 0u;
@@ -168,7 +160,7 @@ bool ReadSymbolCodewords(const ModuleMatrix& m, SymbolCodewords* symbol, std::st
             else
                 out[j] = value;
         }
-        if (full) right[static_cast<std::size_t>(r)] = next();
+        right[static_cast<std::size_t>(r)] = full ? next() : -1;
     }
 
     // Every readable indicator votes for its field; 30 q must match the row.

@@ -2,6 +2,8 @@
 #include "painter.h"
 
 #include "bmp_file.h"
+#include "matrix_bitmap.h"
+#include "pixel_engine.h"
 
 #include <cstdint>
 
@@ -65,14 +67,22 @@ HBITMAP CPdf417Painter::PaintNewBitmap() {
         target.SetBkMode(pcdgdi::TRANSPARENT);
         target.SetBkColor(0);
         dc = &target;
-        // The bitmap is ours, fresh and in the DC's default state: its pixels
-        // take the same drawing directly, once GDI has finished with them.
+        // The bitmap is ours, fresh and in the DC's default state (copy
+        // mode): its pixels are those the modules' rectangles cover, written
+        // straight from the matrix once GDI has finished with them, at every
+        // module size (Wine's GDI leaves out some rectangles 1 pixel wide or
+        // high; the matrix is what they cover by definition).
         pcdgdi::GdiFlush();
-        const bool surfaceAgrees = moduleWidth >= pcdgdi::kSurfaceSmallestSide &&
-                                   moduleHeight >= pcdgdi::kSurfaceSmallestSide;
-        if (!surfaceAgrees || !DrawOnPixels(bits, info.bmiHeader.biWidth,
-                                            info.bmiHeader.biHeight, target.GetROP2()))
+        if (bits != nullptr && target.GetROP2() == pcdgdi::R2_COPYPEN) {
+            pcdrender::WriteMatrixBitmap(
+                pcdrender::MatrixPicture{symbol.matrix, symbol.rowCount, symbol.moduleColumns,
+                                         moduleWidth, moduleHeight,
+                                         pcdgdi::pixels::PixelOf(barColor),
+                                         pcdgdi::pixels::PixelOf(spaceColor)},
+                bits);
+        } else {
             Draw();
+        }
         target.Detach();
         pcdgdi::SelectObject(memory, kept);
     }

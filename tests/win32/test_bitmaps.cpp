@@ -131,6 +131,28 @@ WIN_TEST(MakeBitmapExCalibratesFromTheFile) {
     RemoveFile(file);
 }
 
+// Stored module sizes, 1 pixel wide or high among them, odd ones, on a symbol
+// with padding bits: the bitmap is the module matrix at that size, whatever
+// GDI would make of rectangles that thin.
+WIN_TEST(MakeBitmapExAtEveryModuleSizeIsTheMatrix) {
+    const std::string file = ScratchPath("calibration-sizes.ini");
+    const int sizes[][2] = {{1, 1}, {1, 3}, {5, 1}, {2, 6}, {3, 10}, {5, 16}, {7, 5}, {1, 2}};
+    std::string contents;
+    for (int i = 0; i < int(sizeof sizes / sizeof sizes[0]); ++i)
+        contents += Format("[dpi%d_%d]\r\nxpixel=%d\r\nypixel=%d\r\n", 100 + i, 100 + i,
+                           sizes[i][0], sizes[i][1]);
+    WriteFileContents(file, contents);
+    for (const char* text : {"PDF417", "Pellicorde 0123456789 abc XYZ"}) {
+        const ModuleMatrix m = EncodeLikeExports(text, 0, 0, 2, 0);
+        for (int i = 0; i < int(sizeof sizes / sizeof sizes[0]); ++i) {
+            Trace trace(Format("%s at %d x %d", text, sizes[i][0], sizes[i][1]));
+            ExpectSymbolBitmap(CallMakeEx(file.c_str(), {text, 0, 0, 2, 0, 100 + i, 100 + i}), m,
+                               sizes[i][0], sizes[i][1]);
+        }
+    }
+    RemoveFile(file);
+}
+
 WIN_TEST(MakeBitmapExWithAnEmptyPathWritesNothing) {
     char windowsDir[MAX_PATH];
     GetWindowsDirectoryA(windowsDir, MAX_PATH);

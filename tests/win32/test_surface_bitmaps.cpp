@@ -1,7 +1,10 @@
-// The DLL's bitmaps are drawn on its raster surface; they must equal, byte
-// for byte, the bitmaps that GDI draws module by module: once by this test's
-// own pens, brushes and rectangles, once by the DLL's PrtPDF417 on a DIB
-// section of the same size (its per-module GDI path), in copy-pen mode.
+// The DLL's bitmaps are written from the module matrix; they must equal,
+// byte for byte, the bitmaps that GDI draws module by module: once by this
+// test's own pens, brushes and rectangles, once by the DLL's PrtPDF417 on a
+// DIB section of the same size (its per-module GDI path), in copy-pen mode.
+// Where a module is 1 pixel wide or high, Wine's GDI leaves some of those
+// rectangles out: there the DLL's bitmap is checked against the matrix, the
+// pixels such rectangles cover by definition.
 #include "check.h"
 #include "dll.h"
 #include "surface.h"
@@ -128,7 +131,14 @@ WIN_TEST(SurfaceBitmapsEqualPerModuleGdiByteForByte) {
             CHECK(printed.Bytes() == want);
 
             HBITMAP ex = CallMakeEx(file.c_str(), request);
-            CHECK(BitmapBytes(ex) == want);
+            if (s.width > 1 && s.height > 1) {
+                CHECK(BitmapBytes(ex) == want);
+            } else {
+                PixelView view;
+                CHECK_NO_MISMATCH(DescribeDib(ex, m.columns * s.width, m.rows * s.height, &view));
+                if (view.bits != nullptr)
+                    CHECK_NO_MISMATCH(CompareSymbol(view, m, 0, 0, s.width, s.height));
+            }
             if (ex != nullptr) DeleteObject(ex);
             if (s.width == 2 && s.height == 6) {
                 HBITMAP plain = CallMake(request);
