@@ -31,6 +31,7 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
     wishes.optimal = options.optimal ? 1 : 0;
     wishes.verify = options.verify ? 1 : 0;
     wishes.trace = OnTrace;
+    wishes.trace_all_bytes = 1;  // the tool's trace shows every byte
     wishes.trace_context = this;
     pcd_result_free(result_);
     trace_.clear();

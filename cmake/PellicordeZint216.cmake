@@ -22,8 +22,9 @@ foreach(_candidate
     get_filename_component(_pellicorde_zint216_default "${_candidate}" ABSOLUTE)
   endif()
 endforeach()
-set(PELLICORDE_ZINT216_TARBALL "${_pellicorde_zint216_default}" CACHE FILEPATH
-    "Source tarball of zint 2.16 for the fewest-codeword comparisons (empty: skip them)")
+pellicorde_setting(PELLICORDE_ZINT216_TARBALL FILEPATH
+    "Source tarball of zint 2.16 for the fewest-codeword comparisons (empty: skip them)"
+    "${_pellicorde_zint216_default}")
 
 if(NOT PELLICORDE_ZINT216_TARBALL OR NOT EXISTS "${PELLICORDE_ZINT216_TARBALL}")
   message(STATUS "zint 2.16: no source tarball (PELLICORDE_ZINT216_TARBALL='${PELLICORDE_ZINT216_TARBALL}'); its comparisons are skipped")

@@ -81,7 +81,8 @@ bool MakeRequest(const void* data, std::size_t length, const pcd_options* option
     if (!CheckOptionValues(request->options, failure)) return false;
     request->data = data != nullptr ? static_cast<const unsigned char*>(data) : kEmpty;
     request->length = length;
-    request->trace = TraceSink(request->options.trace, request->options.trace_context);
+    request->trace = TraceSink(request->options.trace, request->options.trace_context,
+                               request->options.trace_all_bytes != 0);
     return true;
 }
 

@@ -107,6 +107,7 @@ namespace Pellicorde
             public IntPtr Trace;     // a TraceCallback (GetFunctionPointerForDelegate) or zero
             public IntPtr TraceContext;
             public int Verify;
+            public int TraceAllBytes;
         }
 
         [StructLayout(LayoutKind.Sequential)]

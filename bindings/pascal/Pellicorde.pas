@@ -116,6 +116,7 @@ type
     trace: TPcdTraceFn;
     trace_context: Pointer;
     verify: LongInt;
+    trace_all_bytes: LongInt;
   end;
 
   PPcdSymbol = ^TPcdSymbol;

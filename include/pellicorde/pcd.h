@@ -227,6 +227,12 @@ typedef struct pcd_options {
      * Costs one to three more encodings' time (bench/report.sh measures
      * it). Default 0. */
     int verify;
+
+    /* nonzero: each trace line holds every byte of its segment, zero bytes
+     * included, so that a line may hold zeros before its '\n'; 0 (default):
+     * each line as the DLL's exports print it, up to the segment's first
+     * zero byte. */
+    int trace_all_bytes;
 } pcd_options;
 
 /* The size of the 0.1.0 record: the fields up to trace_context. */
