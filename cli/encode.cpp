@@ -20,6 +20,8 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
     wishes.columns = options.columns;
     wishes.rows = options.rows;
     wishes.level = options.level < 0 ? PCD_LEVEL_AUTO : options.level;
+    wishes.aspect = options.aspect;
+    wishes.exact_shape = options.exactShape ? 1 : 0;
     wishes.invert = options.invert ? 1 : 0;
     wishes.compact = options.compact ? 1 : 0;
     wishes.reader_init = options.readerInit ? 1 : 0;
@@ -29,10 +31,11 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
     wishes.macro_id = options.haveMacroId ? options.macroId.c_str() : nullptr;
     wishes.macro_name = options.haveMacroName ? options.macroName.c_str() : nullptr;
     wishes.micro = options.micro ? 1 : 0;
-    wishes.exact_shape = options.micro && options.rows != 0 ? 1 : 0;
+    if (options.micro && options.rows != 0) wishes.exact_shape = 1;  // rows name a size
     wishes.optimal = options.optimal ? 1 : 0;
     wishes.verify = options.verify ? 1 : 0;
     wishes.trace = OnTrace;
+    wishes.trace_all_bytes = 1;  // the tool's trace shows every byte
     wishes.trace_context = this;
     pcd_result_free(result_);
     trace_.clear();

@@ -64,6 +64,9 @@ std::int32_t PrefixCodewords(const Request& request, Codeword* out);
 // out.
 bool WriteStream(const Request& request, const unsigned char* bytes, std::int32_t length,
                  CodewordSink* sink, const TraceSink& trace);
+// One trace line per segment or run of `list`, in order: as the exports
+// print it, or with every byte when the trace asks for all bytes.
+void TraceSegments(const unsigned char* bytes, const SegmentList& list, const TraceSink& trace);
 // The fixed segmentation rules of the record (EncodeSymbol's stream).
 bool WriteSegmentedStream(const unsigned char* bytes, std::int32_t length, CodewordSink* sink,
                           const TraceSink& trace);

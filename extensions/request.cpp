@@ -14,10 +14,11 @@ const unsigned char kEmpty[1] = {0};
 // Every pcd_options size a header of this library has had, oldest first.
 constexpr std::size_t kAcceptedOptionSizes[] = {
     PCD_OPTIONS_SIZE_0_1_0,  // up to trace_context
-    // verify, micro: a record ending at verify is this size where an int
-    // needs no padding after it (32-bit), and the full size elsewhere.
-    offsetof(pcd_options, micro),
-    sizeof(pcd_options),
+    // Then the ints verify, trace_all_bytes, micro: a record ends where the
+    // next field starts, or with padding at the same size as the next one's.
+    offsetof(pcd_options, trace_all_bytes),  // verify
+    offsetof(pcd_options, micro),            // trace_all_bytes
+    sizeof(pcd_options),                     // micro
 };
 
 bool CheckMacroId(const char* id, Failure* failure) {
@@ -117,7 +118,8 @@ bool MakeRequest(const void* data, std::size_t length, const pcd_options* option
     if (!CheckOptionValues(request->options, failure)) return false;
     request->data = data != nullptr ? static_cast<const unsigned char*>(data) : kEmpty;
     request->length = length;
-    request->trace = TraceSink(request->options.trace, request->options.trace_context);
+    request->trace = TraceSink(request->options.trace, request->options.trace_context,
+                               request->options.trace_all_bytes != 0);
     return true;
 }
 

@@ -17,8 +17,12 @@ namespace pcd {
 class TraceSink {
 public:
     TraceSink() : function_(nullptr), context_(nullptr) {}
-    TraceSink(pcd_trace_fn function, void* context) : function_(function), context_(context) {}
+    TraceSink(pcd_trace_fn function, void* context, bool allBytes = false)
+        : function_(function), context_(context), allBytes_(allBytes) {}
     bool On() const { return function_ != nullptr; }
+    // Lines hold every byte of their segment (pcd_options.trace_all_bytes),
+    // not the exports' text up to the first zero byte.
+    bool allBytes() const { return allBytes_; }
     // `line` must be followed by a zero byte.
     void Line(const char* line, std::size_t length) const {
         if (function_ != nullptr) function_(context_, line, length);
@@ -27,6 +31,7 @@ public:
 private:
     pcd_trace_fn function_;
     void* context_;
+    bool allBytes_ = false;
 };
 
 struct Request {

@@ -7,23 +7,28 @@
 
 namespace pcd {
 
-namespace {
-
-void TraceSegmentList(const unsigned char* bytes, const SegmentList& list,
-                      const TraceSink& trace) {
+void TraceSegments(const unsigned char* bytes, const SegmentList& list, const TraceSink& trace) {
     std::int32_t longest = 0;
     for (std::int32_t i = 0; i < list.count; ++i)
         longest = std::max(longest, list.items[i].end - list.items[i].start);
     // Kind, bytes, newline and the zero the callback may rely on.
     std::vector<char> line(static_cast<std::size_t>(longest) + 3);
     for (std::int32_t i = 0; i < list.count; ++i) {
-        const std::int32_t length = FormatTraceLine(bytes, list.items[i], line.data());
+        const Segment& segment = list.items[i];
+        std::int32_t length;
+        if (trace.allBytes()) {
+            const std::int32_t bytesOf = std::max(segment.end - segment.start, 0);
+            line[0] = segment.kind;
+            std::copy(bytes + segment.start, bytes + segment.start + bytesOf, line.begin() + 1);
+            line[static_cast<std::size_t>(bytesOf) + 1] = '\n';
+            length = bytesOf + 2;
+        } else {
+            length = FormatTraceLine(bytes, segment, line.data());
+        }
         line[static_cast<std::size_t>(length)] = '\0';
         trace.Line(line.data(), static_cast<std::size_t>(length));
     }
 }
-
-}  // namespace
 
 bool WriteSegmentedStream(const unsigned char* bytes, std::int32_t length, CodewordSink* sink,
                           const TraceSink& trace) {
@@ -37,7 +42,7 @@ bool WriteSegmentedStream(const unsigned char* bytes, std::int32_t length, Codew
             SegmentList* list;
             ~Release() { FreeSegmentList(list); }
         } release{&list};
-        if (trace.On()) TraceSegmentList(bytes, list, trace);
+        if (trace.On()) TraceSegments(bytes, list, trace);
         EmitSegmentList(sink, bytes, &list);
         return true;
     }

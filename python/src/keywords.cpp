@@ -161,7 +161,10 @@ const EncodeKeyword kEncodeKeywords[] = {
 
 // ---- drawing options ----------------------------------------------------------
 
-void SetModule(Drawing* d, py::handle v, const char* name) { IntPair(v, name, false, &d->moduleWidth, &d->moduleHeight); }
+void SetModule(Drawing* d, py::handle v, const char* name) {
+    IntPair(v, name, false, &d->moduleWidth, &d->moduleHeight);
+    d->moduleGiven = true;
+}
 void SetQuiet(Drawing* d, py::handle v, const char* name) { d->quiet = CheckedInt(v, name); }
 void SetFg(Drawing* d, py::handle v, const char* name) { d->fg = Colour(v, name); }
 void SetBg(Drawing* d, py::handle v, const char* name) { d->bg = Colour(v, name); }
@@ -170,8 +173,9 @@ void SetRotate(Drawing* d, py::handle v, const char* name) { d->rotate = Checked
 
 void SetDpi(Drawing* d, py::handle v, const char* name) {
     IntPair(v, name, true, &d->dpiX, &d->dpiY);
-    if (d->dpiX < 1 || d->dpiY < 1)
-        RaiseOption("dpi " + std::to_string(d->dpiX) + " x " + std::to_string(d->dpiY) + " is below 1");
+    if (d->dpiX < PCD_MIN_DPI || d->dpiX > PCD_MAX_DPI || d->dpiY < PCD_MIN_DPI || d->dpiY > PCD_MAX_DPI)
+        RaiseOption("dpi " + std::to_string(d->dpiX) + " x " + std::to_string(d->dpiY) + " is outside " +
+                    std::to_string(PCD_MIN_DPI) + ".." + std::to_string(PCD_MAX_DPI));
 }
 
 struct DrawKeyword {
@@ -237,9 +241,13 @@ void ApplyDrawKeywords(const py::kwargs& kwargs, const char* function, Drawing* 
 pcd_raster_options RasterOptions(const Drawing& drawing) {
     pcd_raster_options options;
     pcd_raster_options_init(&options);
-    if (drawing.moduleWidth != 0 || drawing.moduleHeight != 0) {
+    if (drawing.moduleGiven) {
         options.module_width = drawing.moduleWidth;
         options.module_height = drawing.moduleHeight;
+    } else if (drawing.dpiX > 0) {
+        pcd_status status =
+            pcd_module_size_for_dpi(drawing.dpiX, drawing.dpiY, &options.module_width, &options.module_height);
+        if (status != PCD_OK) RaiseStatus(status, "no module size for the dpi given");
     }
     options.quiet = drawing.quiet;
     options.dark = drawing.invert ? drawing.bg : drawing.fg;

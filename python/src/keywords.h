@@ -32,7 +32,8 @@ void ApplyEncodeKeywords(const pybind11::kwargs& kwargs, Caller caller, EncodeRe
 
 // The drawing options: module=(w, h) or w, quiet, fg, bg, invert, rotate, dpi.
 struct Drawing {
-    int moduleWidth = 0;  // 0: not given (the dpi's calibrated size, else 2 x 6)
+    bool moduleGiven = false;  // else the dpi's calibrated size, or 2 x 6
+    int moduleWidth = 0;
     int moduleHeight = 0;
     int quiet = 2;
     std::uint32_t fg = 0x000000;
@@ -45,9 +46,10 @@ struct Drawing {
 
 void ApplyDrawKeywords(const pybind11::kwargs& kwargs, const char* function, Drawing* drawing);
 
-// The renderers' options for a drawing: under invert the colours swap, so
-// the picture is the negative, quiet zone included. rgb when a colour is not
-// a grey.
+// The renderers' options for a drawing: the module size given, else the one
+// calibrated for the dpi (as MakePDF417Ex derives it), else 2 x 6; under
+// invert the colours swap, so the picture is the negative, quiet zone
+// included; rgb when a colour is not a grey.
 pcd_raster_options RasterOptions(const Drawing& drawing);
 pcd_svg_options SvgOptions(const Drawing& drawing, const pcd_symbol& symbol);
 

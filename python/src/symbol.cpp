@@ -124,8 +124,9 @@ void AddSymbolClass(py::module_& module) {
              "Draw options: module=(width, height) in pixels (default (2, 6)), quiet=2 (module\n"
              "widths on every side), fg and bg (0xRRGGBB, 'RRGGBB', '#RRGGBB' or (r, g, b);\n"
              "default black on white), invert=False (the negative, quiet zone included),\n"
-             "rotate=0 (clockwise, 0/90/180/270), dpi=None (an int or (x, y): the resolution\n"
-             "recorded in the PNG; in SVG the size in millimetres).")
+             "rotate=0 (clockwise, 0/90/180/270), dpi=None (an int or (x, y), 1..8999: without\n"
+             "module, the module size calibrated for it, as MakePDF417Ex derives it; the\n"
+             "resolution recorded in the PNG; in SVG the size in millimetres).")
         .def("to_raster", &ToRaster,
              "to_raster(**draw) -> memoryview\n\n"
              "The pixels as a read-only memoryview of uint8: shape (height, width) in grey, or\n"

@@ -93,6 +93,7 @@ LIBRARY_ERRORS = {
 # name -> drawing options the raster renderer refuses
 DRAWING_ERRORS = {
     "module-zero": {"module": (0, 6)},
+    "module-zero-zero": {"module": (0, 0)},
     "module-height-negative": {"module": (2, -1)},
     "quiet-negative": {"quiet": -1},
     "rotation": {"rotate": 45},
@@ -123,10 +124,14 @@ BINDING_ERRORS = {
     "colour-component": ("encode('x').to_svg(fg=(0, 0, 256))", "OptionError"),
     "module-int": ("encode('x').to_svg(module=3)", "TypeError"),
     "dpi-zero": ("encode('x').to_svg(dpi=0)", "OptionError"),
+    "dpi-high": ("encode('x').to_png(dpi=(300, 9000))", "OptionError"),
     "draw-unknown": ("encode('x').to_raster(scale=2)", "TypeError"),
     "module-outside": ("encode('x').module(99, 0)", "IndexError"),
     "not-constructible": ("Symbol()", "TypeError"),
 }
+
+# Resolutions whose calibrated module size the pictures take (x, y dpi).
+DPIS = [(600, 600), (300, 300), (203, 203), (300, 600), (1, 1), (8999, 8999)]
 
 # A sample read back by zxing-cpp: (data, encode options, drawing options).
 READBACK = [

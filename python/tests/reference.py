@@ -107,6 +107,8 @@ def _load():
     lib.pcd_render_raster.argtypes = [ctypes.POINTER(SymbolRecord), ctypes.POINTER(RasterOptions)]
     lib.pcd_raster_free.argtypes = [ctypes.POINTER(Raster)]
     lib.pcd_version.restype = ctypes.c_char_p
+    lib.pcd_module_size_for_dpi.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_int)]
     return lib
 
 
@@ -151,6 +153,14 @@ def status_name(status: int) -> str:
 
 def version() -> str:
     return LIB.pcd_version().decode()
+
+
+def module_size_for_dpi(x_dpi: int, y_dpi: int) -> Tuple[int, int]:
+    width, height = ctypes.c_int(), ctypes.c_int()
+    status = LIB.pcd_module_size_for_dpi(x_dpi, y_dpi, ctypes.byref(width), ctypes.byref(height))
+    if status != 0:
+        raise AssertionError(f"no module size for {x_dpi} x {y_dpi} dpi: status {status}")
+    return width.value, height.value
 
 
 RECORD_ROOM = 4096  # bytes, beyond any options record the library may grow

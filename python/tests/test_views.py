@@ -5,13 +5,14 @@ interface's."""
 import io
 import re
 import struct
+import subprocess
 
 import numpy as np
 import pellicorde
 import pytest
 
 import reference
-from cases import INPUTS
+from cases import DPIS, INPUTS
 
 SYMBOLS = [("W3", {}), ("every-byte", {"compact": True}), ("W1", {"columns": 3})]
 
@@ -95,15 +96,36 @@ def svg_size(svg):
     return re.search(r'<svg[^>]* width="([^"]+)" height="([^"]+)"', svg).groups()
 
 
+@pytest.mark.parametrize("dpi", DPIS)
+def test_dpi_gives_the_calibrated_module_size(dpi):
+    symbol = pellicorde.encode(INPUTS["W1"])
+    module = reference.module_size_for_dpi(*dpi)
+    expected = symbol.to_raster(module=module).tobytes()
+    assert symbol.to_raster(dpi=dpi).tobytes() == expected
+    assert symbol.to_raster(dpi=dpi, module=(2, 6)).tobytes() == symbol.to_raster().tobytes()
+
+
+@pytest.mark.parametrize("dpi", [600, 300])
+def test_dpi_png_is_the_tools(dpi, tool, tmp_path):
+    from PIL import Image
+    text = "Hello, PDF417!"
+    subprocess.run([tool, "--dpi", str(dpi), "-o", str(tmp_path / "tool.png"), text], check=True)
+    theirs = Image.open(tmp_path / "tool.png")
+    ours = Image.open(io.BytesIO(pellicorde.encode(text).to_png(dpi=dpi)))
+    assert ours.size == theirs.size
+    assert ours.convert("L").tobytes() == theirs.convert("L").tobytes()
+    assert ours.info["dpi"] == pytest.approx(theirs.info["dpi"])
+
+
 def test_svg_size_follows_dpi():
     symbol = pellicorde.encode(INPUTS["W1"])
     width = (symbol.module_columns + 4) * 2
     height = symbol.rows * 6 + 8
     assert svg_size(symbol.to_svg()) == (str(width), str(height))
-    mm_width, mm_height = svg_size(symbol.to_svg(dpi=(300, 600)))
+    mm_width, mm_height = svg_size(symbol.to_svg(dpi=(300, 600), module=(2, 6)))
     assert float(mm_width[:-2]) == pytest.approx(width / 300 * 25.4, rel=1e-4)
     assert float(mm_height[:-2]) == pytest.approx(height / 600 * 25.4, rel=1e-4)
-    turned = svg_size(symbol.to_svg(dpi=300, rotate=90))
+    turned = svg_size(symbol.to_svg(dpi=300, rotate=90, module=(2, 6)))
     assert float(turned[0][:-2]) == pytest.approx(height / 300 * 25.4, rel=1e-4)
 
 

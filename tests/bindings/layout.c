@@ -32,6 +32,7 @@ int main(void) {
     FIELD(pcd_options, trace);
     FIELD(pcd_options, trace_context);
     FIELD(pcd_options, verify);
+    FIELD(pcd_options, trace_all_bytes);
     RECORD(pcd_options);
     FIELD(pcd_symbol, rows);
     FIELD(pcd_symbol, columns);

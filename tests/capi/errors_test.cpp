@@ -272,3 +272,74 @@ TEST(Errors, LengthsAreCheckedBeforeAnyByteIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Lines {
+    std::vector<std::string> lines;
+    static void Collect(void* context, const char* line, size_t length) {
+        static_cast<Lines*>(context)->lines.emplace_back(line, length);
+    }
+};
+
+// trace_all_bytes: each line holds its segment whole, zero bytes included,
+// so that the lines' payloads make up the input; without it the lines are
+// the exports' (cut at a zero byte), and a 0.1.0 record takes the default.
+TEST(Trace, AllBytesOfEverySegmentWhenAsked) {
+    static const char kHead[] = "Invoice\0" "12345678901234567890\0\x01\xff tail";
+    const std::string input = std::string(kHead, sizeof kHead - 1) + std::string(30, '\0') + "end";
+    const struct {
+        const char* name;
+        void (*set)(pcd_options*);
+    } cases[] = {
+        {"fixed rules", [](pcd_options*) {}},
+        {"fewest codewords", [](pcd_options* o) { o->optimal = 1; }},
+        {"macro sequence", [](pcd_options* o) { o->macro = 1; o->columns = 2; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int all : {0, 1}) {
+            Lines collected;
+            pcd_options options;
+            pcd_options_init(&options);
+            c.set(&options);
+            options.trace = Lines::Collect;
+            options.trace_context = &collected;
+            options.trace_all_bytes = all;
+            pcd_result* result = pcd_encode(input.data(), input.size(), &options);
+            ASSERT_EQ(result->status, PCD_OK) << result->message;
+            pcd_result_free(result);
+            std::string joined;
+            for (const std::string& line : collected.lines) {
+                ASSERT_GE(line.size(), 2u);
+                ASSERT_NE(std::string("TBN").find(line[0]), std::string::npos) << line;
+                ASSERT_EQ(line.back(), '\n');
+                const std::string payload = line.substr(1, line.size() - 2);
+                if (!all) {
+                    EXPECT_EQ(payload.find('\0'), std::string::npos);
+                }
+                joined += payload;
+            }
+            if (all) {
+                EXPECT_EQ(joined, input);
+            } else {
+                EXPECT_LT(joined.size(), input.size());
+            }
+        }
+    }
+    // A record of the 0.1.0 size ends before the field: the exports' lines.
+    Lines old;
+    pcd_options options;
+    pcd_options_init(&options);
+    options.size = PCD_OPTIONS_SIZE_0_1_0;
+    options.trace = Lines::Collect;
+    options.trace_context = &old;
+    options.trace_all_bytes = 1;
+    pcd_result* result = pcd_encode(input.data(), input.size(), &options);
+    ASSERT_EQ(result->status, PCD_OK) << result->message;
+    pcd_result_free(result);
+    for (const std::string& line : old.lines)
+        EXPECT_EQ(line.find('\0'), std::string::npos) << "a 0.1.0 record read past its size";
+}
+
+}  // namespace

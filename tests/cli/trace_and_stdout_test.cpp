@@ -123,3 +123,33 @@ TEST(Trace, ByteOutputsCarryNoTraceWithoutTheOption) {
 
 }  // namespace
 }  // namespace clitest
+
+namespace clitest {
+namespace {
+
+class TraceBytes : public CliTest {};
+
+// The tool's trace holds every byte of each segment, zero bytes included
+// (the library's exports cut a line at its first zero byte).
+TEST_F(TraceBytes, EveryByteOfEverySegment) {
+    static const char kInput[] = "AB\0CD\0\0" "123456789012345\0xyz\x01\xff";
+    const std::string input(kInput, sizeof kInput - 1);
+    WriteFile(Path("zeros.bin"), input);
+    for (const char* variant : {"", "--optimal"}) {
+        SCOPED_TRACE(*variant ? variant : "fixed rules");
+        std::vector<std::string> args = {"--trace", "-f", "codewords", "-i", Path("zeros.bin")};
+        if (*variant) args.push_back(variant);
+        const ToolResult result = RunTool(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string joined;
+        for (const std::string& line : Lines(result.err)) {
+            ASSERT_FALSE(line.empty());
+            EXPECT_NE(std::string("TBN").find(line[0]), std::string::npos) << Printable(line);
+            joined += line.substr(1);
+        }
+        EXPECT_EQ(joined, input) << Printable(result.err);
+    }
+}
+
+}  // namespace
+}  // namespace clitest
