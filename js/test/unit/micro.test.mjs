@@ -21,6 +21,15 @@ const sizes = readFileSync(new URL('../../../tests/data/micropdf417-sizes.txt', 
   .filter((line) => line && !line.startsWith('#'))
   .map((line) => line.split(' ').map(Number));
 
+// Numeric compaction: 902, then 15 codewords per 44 digits and k / 3 + 1
+// for a last group of k.
+function digitsFitting(capacity) {
+  const cost = (n) => 1 + 15 * Math.floor(n / 44) + (n % 44 ? Math.floor((n % 44) / 3) + 1 : 0);
+  let n = 1;
+  while (cost(n + 1) <= capacity) ++n;
+  return n;
+}
+
 async function read(image) {
   const results = await readBarcodes(image, { formats: ['MicroPDF417'], tryHarder: true });
   return results.length === 1 ? results[0].text : `${results.length} symbols read`;
@@ -38,10 +47,9 @@ function imageData(symbol) {
 
 test('zxing-wasm reads every size, digits and mixed text', async () => {
   for (const [columns, rows, capacity] of sizes) {
-    // Digits that need most of the size's codewords (fewest codewords:
-    // 902 and a codeword per 3 digits), and a short mixed text.
-    const digits = Array.from({ length: 3 * (capacity - 2) + 2 }, (_, i) => String((i * 7) % 10)).join('');
-    for (const text of [digits, 'Mi 4\u00e9'.slice(0, capacity > 4 ? 5 : 2)]) {
+    // As many digits as the size holds, and a short mixed text.
+    const digits = Array.from({ length: digitsFitting(capacity) }, (_, i) => String((i * 7) % 10)).join('');
+    for (const text of [digits, 'Mi 4\u00e9'.slice(0, capacity >= 8 ? 5 : 2)]) {
       const symbol = encode(text, { micro: true, columns, rows, exactShape: true, optimal: true });
       assert.ok(symbol.micro);
       assert.equal(await read(imageData(symbol)), text, `${columns} x ${rows}: ${text}`);
