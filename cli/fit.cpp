@@ -149,7 +149,8 @@ bool FitToBox(const std::string& bytes, const Options& options, Encoding* encodi
     char size[96];
     std::snprintf(size, sizeof size, "%.2f x %.2f mm", turned ? alongColumnsMm : alongRowsMm,
                   turned ? alongRowsMm : alongColumnsMm);
-    *note = "--fit " + options.fitText + ": " + std::to_string(best->columns) + " columns, " +
+    *note = "--fit " + options.fitText + ": " + std::to_string(best->columns) +
+            (best->columns == 1 ? " column, " : " columns, ") +
             std::to_string(best->rows) + " rows, X = " + Fixed3(xMm) + " mm (" + std::to_string(bestX) +
             (bestX == 1 ? " dot" : " dots") + " at " + std::to_string(options.xDpi) +
             (options.yDpi != options.xDpi ? "x" + std::to_string(options.yDpi) : "") + " dpi), " +

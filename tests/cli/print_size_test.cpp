@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -201,10 +202,13 @@ TEST_F(PrintSize, FitChoosesTheLargestXOfAnyShape) {
         const std::string head = "pellicorde: note: --fit " + box + ": ";
         const std::size_t at = r.err.find(head);
         ASSERT_NE(at, std::string::npos) << r.err;
-        ASSERT_EQ(std::sscanf(r.err.c_str() + at + head.size(),
-                              "%d columns, %d rows, X = %*f mm (%d dot", &columns, &rows, &dots),
-                  3)
+        std::smatch m;
+        const std::string rest = r.err.substr(at + head.size());
+        ASSERT_TRUE(std::regex_search(rest, m, std::regex(R"(^(\d+) columns?, (\d+) rows, X = [\d.]+ mm \((\d+) dots? )")))
             << r.err;
+        columns = std::stoi(m[1]);
+        rows = std::stoi(m[2]);
+        dots = std::stoi(m[3]);
         EXPECT_EQ(dots, expected);
         const Geometry g = Symbol(c.text, columns, rows);
         ASSERT_GT(g.rows, 0) << "the note names a shape the input does not take";
