@@ -9,6 +9,7 @@
 #include <string>
 
 #include "micro.h"
+#include "optimal/micro_stream.h"
 #include "optimal/optimal_stream.h"
 #include "variants/plan.h"
 #include "variants/utf8.h"
@@ -27,45 +28,55 @@ std::size_t CountingRoom(std::size_t prefix, std::size_t length) {
 
 // The capacity message: the full count when the input is countable.
 bool CapacityFailure(const Request& request, const std::vector<Codeword>& prefix,
-                     std::int32_t holds, const char* symbol, Failure* failure) {
+                     Failure* failure) {
     std::vector<Codeword> room(CountingRoom(prefix.size(), request.length));
     std::copy(prefix.begin(), prefix.end(), room.begin());
     CodewordSink sink = MakeSink(room.data(), static_cast<std::int32_t>(prefix.size()),
                                  static_cast<std::int32_t>(room.size()));
-    std::string needs = "more than " + std::to_string(holds);
+    std::string needs = "more than " + std::to_string(kMaxDataCodewords);
     if (WriteStream(request, request.data, static_cast<std::int32_t>(request.length), &sink,
                     TraceSink()) &&
         !sink.overflow)
         needs = std::to_string(sink.next);
     return Fail(failure, PCD_ERR_CAPACITY,
                 "input of " + std::to_string(request.length) + " bytes needs " + needs +
-                    " data codewords; " + symbol + " holds " + std::to_string(holds));
+                    " data codewords; a symbol holds " + std::to_string(kMaxDataCodewords));
 }
 
-// A MicroPDF417 stream has no length descriptor and starts in byte
-// compaction, whose latch the compactions write anyway; a stream that
-// begins in text, PDF417's initial mode, gets its latch in front.
+// A MicroPDF417 stream starts in byte compaction, whose latch the
+// compactions write anyway; under the fixed rules a stream that begins in
+// text, PDF417's initial mode, gets its latch in front. Written into a sink
+// of room for any input, so that a count above the capacity is exact.
+bool WriteMicroStream(const Request& request, CodewordSink* sink) {
+    const unsigned char* bytes = request.data;
+    const auto length = static_cast<std::int32_t>(request.length);
+    if (request.options.optimal) return WriteFewestMicroStream(bytes, length, sink, request.trace);
+    const std::int32_t head = sink->next;
+    ++sink->next;  // the latch's place
+    if (!WriteStream(request, bytes, length, sink, request.trace)) return false;
+    const Codeword first = sink->next > head + 1 ? sink->slots[head + 1] : CW_LATCH_BYTE;
+    if (first < CW_LATCH_TEXT || first == CW_SHIFT_BYTE) {
+        sink->slots[head] = CW_LATCH_TEXT;
+    } else {
+        std::copy(sink->slots + head + 1, sink->slots + sink->next, sink->slots + head);
+        --sink->next;
+    }
+    return true;
+}
+
+// No length descriptor: the prefix, then the stream.
 bool WriteMicroSymbolData(const Request& request, Codeword* slots, std::int32_t* count,
                           Failure* failure) {
-    const std::int32_t head = PrefixCodewords(request, slots);
-    CodewordSink sink = MakeSink(slots, head + 1, kMaxDataCodewords);
-    if (!WriteStream(request, request.data, static_cast<std::int32_t>(request.length), &sink,
-                     request.trace))
-        return Fail(failure, PCD_ERR_MEMORY, "out of memory while encoding");
-    const Codeword first = sink.next > head + 1 ? slots[head + 1] : CW_LATCH_BYTE;
-    if (!sink.overflow && (first < CW_LATCH_TEXT || first == CW_SHIFT_BYTE)) {
-        slots[head] = CW_LATCH_TEXT;
-    } else if (!sink.overflow) {
-        std::copy(slots + head + 1, slots + sink.next, slots + head);
-        --sink.next;
-    }
-    if (sink.overflow || sink.next > kMicroMaxDataCodewords) {
-        // Counted again with the latch the data needs, as above.
-        std::vector<Codeword> prefix(slots, slots + head);
-        if (sink.overflow || first < CW_LATCH_TEXT || first == CW_SHIFT_BYTE) prefix.push_back(CW_LATCH_TEXT);
-        return CapacityFailure(request, prefix, kMicroMaxDataCodewords, "a MicroPDF417 symbol",
-                               failure);
-    }
+    std::vector<Codeword> room(CountingRoom(4, request.length));
+    CodewordSink sink = MakeSink(room.data(), PrefixCodewords(request, room.data()),
+                                 static_cast<std::int32_t>(room.size()));
+    if (!WriteMicroStream(request, &sink)) return Fail(failure, PCD_ERR_MEMORY, "out of memory while encoding");
+    if (sink.overflow || sink.next > kMicroMaxDataCodewords)
+        return Fail(failure, PCD_ERR_CAPACITY,
+                    "input of " + std::to_string(request.length) + " bytes needs " +
+                        (sink.overflow ? "more than " + std::to_string(room.size()) : std::to_string(sink.next)) +
+                        " data codewords; a MicroPDF417 symbol holds " + std::to_string(kMicroMaxDataCodewords));
+    std::copy(room.begin(), room.begin() + sink.next, slots);
     *count = sink.next;
     return true;
 }
@@ -159,8 +170,7 @@ bool WriteSingleSymbolData(const Request& request, Codeword* slots, std::int32_t
                      request.trace))
         return Fail(failure, PCD_ERR_MEMORY, "out of memory while encoding");
     if (sink.overflow)
-        return CapacityFailure(request, std::vector<Codeword>(slots, slots + head),
-                               kMaxDataCodewords, "a symbol", failure);
+        return CapacityFailure(request, std::vector<Codeword>(slots, slots + head), failure);
     *count = sink.next;
     return true;
 }

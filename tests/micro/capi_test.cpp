@@ -130,3 +130,40 @@ TEST(MicroCapi, OffLeavesPdf417AsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+int DataCodewords(const std::string& bytes, bool micro, bool optimal) {
+    pcd_options o;
+    pcd_options_init(&o);
+    o.micro = micro;
+    o.optimal = optimal;
+    pcd_result* r = pcd_encode(bytes.data(), bytes.size(), &o);
+    const int n = r->status == PCD_OK ? r->symbols[0].data_codewords : -1;
+    pcd_result_free(r);
+    return n;
+}
+
+TEST(MicroCapi, FewestCodewordsStartInByteCompaction) {
+    // Ties that PDF417 settles in text (its initial mode) cost MicroPDF417
+    // the text latch: 5 digits are 902 and two codewords, not 900 and
+    // three; a lone byte is 901 and the byte.
+    EXPECT_EQ(DataCodewords("07418", true, true), 3);
+    EXPECT_EQ(DataCodewords("\xE9", true, true), 2);
+    EXPECT_EQ(DataCodewords("HELLO", true, true), 4);  // 900, then HE LL O+pad
+    // Never more than the fixed rules, nor than PDF417's fewest (descriptor
+    // left out) plus the latch.
+    const std::string pieces[] = {"ab", "123456", "\x01\xFF", "X", " ", "99", "Zz", "\n"};
+    unsigned seed = 2416;
+    for (int round = 0; round < 300; ++round) {
+        std::string input;
+        const int parts = 1 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % 8;
+        for (int i = 0; i < parts; ++i) input += pieces[((seed = seed * 1103515245u + 12345u) >> 16) % 8];
+        const int fewest = DataCodewords(input, true, true);
+        ASSERT_GT(fewest, 0);
+        EXPECT_LE(fewest, DataCodewords(input, true, false)) << input;
+        EXPECT_LE(fewest, DataCodewords(input, false, true) - 1 + 1) << input;
+    }
+}
+
+}  // namespace

@@ -1,9 +1,9 @@
 // MicroPDF417 against zint 2.16, module for module, on every size: for each
 // size and kind of input, the longest input that the size's columns put
 // into that size, encoded with our exact size and with zint's column wish.
-// With the fixed rules against zint's rule-based encoding (FAST_MODE),
-// digits and capital letters must match exactly; the rest, and fewest
-// codewords against zint's default, are counted.
+// Digits and capital letters must match exactly, both with the fixed rules
+// against zint's rule-based encoding (FAST_MODE) and with fewest codewords
+// against zint's default; text, bytes and mixed data are counted.
 #include <gtest/gtest.h>
 
 #include <pellicorde/pcd.h>
@@ -78,6 +78,7 @@ bool SameModules(const Ours& ours, const decoder_test::ZintMatrix& zint) {
 void CompareTable(bool optimal) {
     int identical = 0, cases = 0;
     for (const micro_test::InputKind& kind : micro_test::InputKinds()) {
+        int kindIdentical = 0;
         for (int index = 0; index < pcd::kMicroSizeCount; ++index) {
             const pcd::MicroSize& size = pcd::kMicroSizes[index];
             const std::string input = FillingInput(kind, index, optimal);
@@ -98,11 +99,14 @@ void CompareTable(bool optimal) {
             const bool same = SameModules(ours, zint);
             ++cases;
             identical += same ? 1 : 0;
-            if (kind.mustMatch && !optimal) {
+            kindIdentical += same ? 1 : 0;
+            if (kind.mustMatch) {
                 EXPECT_EQ(zint.rows, size.rows) << "zint chose another size";
                 EXPECT_TRUE(same) << "modules differ from zint's";
             }
         }
+        std::printf("  %-8s %2d of %d sizes module-identical\n", kind.name, kindIdentical,
+                    pcd::kMicroSizeCount);
     }
     std::printf("module-identical to zint 2.16 (%s): %d of %d\n",
                 optimal ? "fewest codewords vs zint's default" : "fixed rules vs zint FAST_MODE",
