@@ -50,7 +50,8 @@ ExternalProject_Add(pellicorde_zint216_build
     -DZINT_SHARED=OFF -DZINT_STATIC=ON -DZINT_FRONTEND=ON -DZINT_USE_PNG=ON
     -DZINT_USE_QT=OFF -DZINT_USE_GS1SE=OFF -DZINT_UNINSTALL=OFF
   BUILD_BYPRODUCTS "${_pellicorde_zint216_lib}" "${_pellicorde_zint216_prefix}/install/bin/zint")
-set(PELLICORDE_ZINT216_CLI "${_pellicorde_zint216_prefix}/install/bin/zint")
+set(PELLICORDE_ZINT216_CLI "${_pellicorde_zint216_prefix}/install/bin/zint" CACHE INTERNAL
+    "zint 2.16's front end, for the benchmarks")
 
 file(MAKE_DIRECTORY "${_pellicorde_zint216_prefix}/install/include")
 add_library(pellicorde_zint216 STATIC IMPORTED GLOBAL)

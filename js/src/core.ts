@@ -429,6 +429,12 @@ const encodeLocal: ReadonlySet<string> = new Set();
 // macro is encodeMacro's (invert, a drawing option here, is not in the table).
 const encodeRenamed: Record<string, string | null> = { macro: null };
 
+function hasValues(options: object | undefined | null): boolean {
+  if (options === undefined || options === null) return false;
+  for (const value of Object.values(options)) if (value !== undefined) return true;
+  return false;
+}
+
 function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean): Pdf417Symbol[] {
   const w = wasm();
   const e = w.exports;
@@ -440,9 +446,9 @@ function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean
   }
   const owned: number[] = [];
   try {
-    // No options: NULL, the library's defaults.
+    // No options (or none given a value): NULL, the library's defaults.
     let o = 0;
-    if (macro || (options !== undefined && options !== null)) {
+    if (macro || hasValues(options)) {
       o = w.alloc(w.layout('pcd_options').size);
       owned.push(o);
       e.pcd_options_init(o);
