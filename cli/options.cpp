@@ -4,6 +4,7 @@
 
 #include <pellicorde/pcd.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "escapes.h"
@@ -606,7 +607,8 @@ bool SnapXdim(Options* options, std::string* error) {
     options->xdimDots = dots;
     options->rowDots = RowDots(*options, dots);
     const double used = dots * 25.4 / options->xDpi;
-    const double difference = used - mm;
+    // A difference that shows as 0.000 is no loss: no "-0.000".
+    const double difference = std::fabs(used - mm) < 0.0005 ? 0 : used - mm;
     options->notes.push_back("X = " + Fixed(used, 3) + " mm (" + std::to_string(dots) +
                              (dots == 1 ? " dot" : " dots") + " at " + DpiText(*options) +
                              " dpi), asked " + asked + " (" + (difference < 0 ? "-" : "+") +
