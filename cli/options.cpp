@@ -52,18 +52,18 @@ bool ApplyFormat(const Given& given, Options* options, std::string* error) {
 }
 
 bool ApplyColumns(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 1, 30, &options->columns)) return true;
-    return Bad(given, "a number " + Range(1, 30), error);
+    if (ParseRanged(given.value, PCD_MIN_COLUMNS, PCD_MAX_COLUMNS, &options->columns)) return true;
+    return Bad(given, "a number " + Range(PCD_MIN_COLUMNS, PCD_MAX_COLUMNS), error);
 }
 
 bool ApplyRows(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 3, 90, &options->rows)) return true;
-    return Bad(given, "a number " + Range(3, 90), error);
+    if (ParseRanged(given.value, PCD_MIN_ROWS, PCD_MAX_ROWS, &options->rows)) return true;
+    return Bad(given, "a number " + Range(PCD_MIN_ROWS, PCD_MAX_ROWS), error);
 }
 
 bool ApplyLevel(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 0, 8, &options->level)) return true;
-    return Bad(given, "a number " + Range(0, 8), error);
+    if (ParseRanged(given.value, 0, PCD_MAX_LEVEL, &options->level)) return true;
+    return Bad(given, "a number " + Range(0, PCD_MAX_LEVEL), error);
 }
 
 bool ApplyModule(const Given& given, Options* options, std::string* error) {
