@@ -1,7 +1,7 @@
 // The C interface's pictures of a symbol, checked pixel by pixel against its
-// modules: the raster, the PNG (read back by libpng), the SVG's
-// rectangles and the label printers' bitmaps, in the module size, quiet zone, rotation and colours a fuzz
-// input asks for.
+// modules: the raster, the PNG (read back by libpng), the SVG's rectangles
+// and the label printers' bitmaps, in the module size, quiet zone, rotation
+// and colours a fuzz input asks for.
 #ifndef PELLICORDE_FUZZ_PICTURE_CHECKS_H
 #define PELLICORDE_FUZZ_PICTURE_CHECKS_H
 
