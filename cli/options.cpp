@@ -694,9 +694,8 @@ bool RuleSize(Options* options, std::string* error) {
         *error = "--exact-shape needs both --columns and --rows";
         return false;
     }
-    if (options->haveFit && (options->batch || options->macro)) {
-        *error = std::string("--fit makes one symbol; it cannot go with ") +
-                 (options->batch ? "--batch" : "--macro");
+    if (options->haveFit && options->macro) {
+        *error = "--fit sizes one symbol; it cannot go with --macro";
         return false;
     }
     if (IsLabel(format) && !options->haveDpi) {
