@@ -8,12 +8,6 @@ namespace {
 
 const unsigned char kEmpty[1] = {0};
 
-// Every pcd_options size a header of this library has had, oldest first.
-constexpr std::size_t kAcceptedOptionSizes[] = {
-    PCD_OPTIONS_SIZE_0_1_0,  // up to trace_context
-    sizeof(pcd_options),     // verify
-};
-
 bool CheckMacroId(const char* id, Failure* failure) {
     const std::size_t digits = std::strlen(id);
     for (std::size_t i = 0; i < digits; ++i) {

@@ -13,6 +13,12 @@
 
 namespace pcd {
 
+// Every pcd_options size a header of this library has had, oldest first.
+inline constexpr std::size_t kAcceptedOptionSizes[] = {
+    PCD_OPTIONS_SIZE_0_1_0,  // up to trace_context
+    sizeof(pcd_options),     // verify, trace_all_bytes
+};
+
 // The segment trace of one encoding: off unless the caller gave a callback.
 class TraceSink {
 public:
