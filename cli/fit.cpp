@@ -69,6 +69,12 @@ std::string Millimetres(double mm) {
     return text;
 }
 
+std::string Fixed3(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
 }  // namespace
 
 bool FitToBox(const std::string& bytes, const Options& options, Encoding* encoding,
@@ -110,16 +116,18 @@ bool FitToBox(const std::string& bytes, const Options& options, Encoding* encodi
         const char* down = turned ? "wide" : "high";
         *status = kExitRejected;
         *error = "--fit " + options.fitText + ": no symbol of this input fits at one dot (" +
-                 Millimetres(25.4 / options.xDpi) + " mm at " + std::to_string(options.xDpi) +
+                 Fixed3(25.4 / options.xDpi) + " mm at " + std::to_string(options.xDpi) +
                  " dpi); ";
         *error += width < 0 ? std::string("none is low enough for its ") +
-                                  Millimetres(options.fitHeightMm) + " mm"
+                                  Millimetres(turned ? options.fitWidthMm : options.fitHeightMm) +
+                                  " mm " + (turned ? "width" : "height")
                             : std::string("at its ") + (turned ? Millimetres(options.fitWidthMm)
                                                                : Millimetres(options.fitHeightMm)) +
                                   " mm " + down + " it needs " + mm(width, options.xDpi) + " mm " +
                                   across;
         *error += height < 0 ? std::string(", and none is narrow enough for its ") +
-                                   Millimetres(options.fitWidthMm) + " mm"
+                                   Millimetres(turned ? options.fitHeightMm : options.fitWidthMm) +
+                                   " mm " + (turned ? "height" : "width")
                              : std::string(", at its ") +
                                    (turned ? Millimetres(options.fitHeightMm)
                                            : Millimetres(options.fitWidthMm)) +
@@ -135,15 +143,17 @@ bool FitToBox(const std::string& bytes, const Options& options, Encoding* encodi
     style->xDpi = options.xDpi;
     style->yDpi = options.yDpi;
     const double xMm = bestX * 25.4 / options.xDpi;
+    // The size as drawn, to set beside the box.
+    const double alongRowsMm = WidthDots(*best, options, bestX) * 25.4 / options.xDpi;
+    const double alongColumnsMm = HeightDots(*best, options, bestX) * 25.4 / options.yDpi;
     char size[96];
-    std::snprintf(size, sizeof size, "%.2f x %.2f mm",
-                  WidthDots(*best, options, bestX) * 25.4 / options.xDpi,
-                  HeightDots(*best, options, bestX) * 25.4 / options.yDpi);
-    char x[32];
-    std::snprintf(x, sizeof x, "%.3f", xMm);
-    *note = "--fit " + options.fitText + ": " + std::to_string(best->columns) + " columns, " +
-            std::to_string(best->rows) + " rows, X = " + x + " mm (" + std::to_string(bestX) +
-            (bestX == 1 ? " dot" : " dots") + " at " + std::to_string(options.xDpi) + " dpi), " +
-            (turned ? "unturned " : "") + size;
+    std::snprintf(size, sizeof size, "%.2f x %.2f mm", turned ? alongColumnsMm : alongRowsMm,
+                  turned ? alongRowsMm : alongColumnsMm);
+    *note = "--fit " + options.fitText + ": " + std::to_string(best->columns) +
+            (best->columns == 1 ? " column, " : " columns, ") +
+            std::to_string(best->rows) + " rows, X = " + Fixed3(xMm) + " mm (" + std::to_string(bestX) +
+            (bestX == 1 ? " dot" : " dots") + " at " + std::to_string(options.xDpi) +
+            (options.yDpi != options.xDpi ? "x" + std::to_string(options.yDpi) : "") + " dpi), " +
+            size;
     return true;
 }

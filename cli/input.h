@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include <pellicorde/pcd.h>
+
 struct Options;
 
 struct InputBytes {
@@ -31,7 +33,7 @@ struct BatchLine {
 // The longest raw --batch line read before it is refused: 4 characters a
 // byte (\xHH) of the longest input, and a NAME of --names with its tab and
 // a CR.
-constexpr std::size_t kMaxBatchLineBytes = 4 * 5420 + 202;
+constexpr std::size_t kMaxBatchLineBytes = 4 * PCD_MAX_INPUT_LENGTH + 202;
 
 // How far past its held bytes the rest of an over-long --batch line is
 // skipped in search of its LF: beyond that it is taken for endless

@@ -4,6 +4,7 @@
 
 #include <pellicorde/pcd.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "escapes.h"
@@ -51,18 +52,18 @@ bool ApplyFormat(const Given& given, Options* options, std::string* error) {
 }
 
 bool ApplyColumns(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 1, 30, &options->columns)) return true;
-    return Bad(given, "a number " + Range(1, 30), error);
+    if (ParseRanged(given.value, PCD_MIN_COLUMNS, PCD_MAX_COLUMNS, &options->columns)) return true;
+    return Bad(given, "a number " + Range(PCD_MIN_COLUMNS, PCD_MAX_COLUMNS), error);
 }
 
 bool ApplyRows(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 3, 90, &options->rows)) return true;
-    return Bad(given, "a number " + Range(3, 90), error);
+    if (ParseRanged(given.value, PCD_MIN_ROWS, PCD_MAX_ROWS, &options->rows)) return true;
+    return Bad(given, "a number " + Range(PCD_MIN_ROWS, PCD_MAX_ROWS), error);
 }
 
 bool ApplyLevel(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 0, 8, &options->level)) return true;
-    return Bad(given, "a number " + Range(0, 8), error);
+    if (ParseRanged(given.value, 0, PCD_MAX_LEVEL, &options->level)) return true;
+    return Bad(given, "a number " + Range(0, PCD_MAX_LEVEL), error);
 }
 
 bool ApplyModule(const Given& given, Options* options, std::string* error) {
@@ -606,7 +607,8 @@ bool SnapXdim(Options* options, std::string* error) {
     options->xdimDots = dots;
     options->rowDots = RowDots(*options, dots);
     const double used = dots * 25.4 / options->xDpi;
-    const double difference = used - mm;
+    // A difference that shows as 0.000 is no loss: no "-0.000".
+    const double difference = std::fabs(used - mm) < 0.0005 ? 0 : used - mm;
     options->notes.push_back("X = " + Fixed(used, 3) + " mm (" + std::to_string(dots) +
                              (dots == 1 ? " dot" : " dots") + " at " + DpiText(*options) +
                              " dpi), asked " + asked + " (" + (difference < 0 ? "-" : "+") +

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -99,11 +100,64 @@ TEST_F(PrintSize, XdimIsWholeDotsAtEachPrinterResolution) {
     }
 }
 
+// --row-height under --dpi NxM: round(R x X used x ydpi / 25.4) dots a row.
+TEST_F(PrintSize, RowHeightIsWholeDotsAtTheOtherResolution) {
+    const std::string text = "ACME 123";
+    const Geometry g = Symbol(text);
+    const int dots = ExpectedDots(33, 300);  // 3.90 -> 4
+    // 5 x (4 x 25.4 / 300) mm at 600 dpi: exactly 40 dots.
+    const int rowDots = 40;
+    const ToolResult r = RunTool({"--xdim", "0.33mm", "--dpi", "300x600", "--row-height", "5", "-o",
+                                  Path("r.png"), text});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("X = 0.339 mm (4 dots at 300x600 dpi), asked 0.33 mm (+0.009 mm); rows 40 dots high"),
+              std::string::npos)
+        << r.err;
+    PngFile png;
+    std::string error;
+    ASSERT_TRUE(ReadPng(Path("r.png"), &png, &error)) << error;
+    EXPECT_EQ(png.width, (g.moduleColumns + 4) * dots);
+    EXPECT_EQ(png.height, g.rows * rowDots + 4 * dots);
+    EXPECT_EQ(std::lround(png.yPixelsPerMetre * 0.0254), 600);
+}
+
+// The tool's pdf and eps under --xdim, through Ghostscript at the dpi, are
+// its png of the same options; CMYK colours are DeviceCMYK fills.
+TEST_F(PrintSize, VectorFilesAreThePngAtTheDpi) {
+    if (!pellicorde_test::HaveGhostscript()) GTEST_SKIP() << "gs is not installed";
+    const std::vector<std::string> size = {"--xdim", "0.25mm", "--dpi", "300", "--rotate", "90", "--invert"};
+    std::vector<std::string> png = size;
+    png.insert(png.end(), {"-o", Path("s.png"), "ACME 123"});
+    ASSERT_EQ(RunTool(png).status, 0);
+    PngFile reference;
+    std::string error;
+    ASSERT_TRUE(ReadPng(Path("s.png"), &reference, &error)) << error;
+    for (const char* format : {"pdf", "eps"}) {
+        std::vector<std::string> args = size;
+        const std::string path = Path(std::string("s.") + format);
+        args.insert(args.end(), {"-f", format, "-o", path, "ACME 123"});
+        const ToolResult r = RunTool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        pellicorde_test::GreyImage drawn;
+        ASSERT_TRUE(pellicorde_test::RenderWithGhostscript(path, format[0] == 'e', 300, 300, reference.width,
+                                                           reference.height, &drawn, &error))
+            << error;
+        EXPECT_TRUE(drawn.pixels == reference.image.pixels) << format;
+    }
+    const ToolResult cmyk = RunTool({"-f", "pdf", "--fg", "0,100,100,0", "--bg", "ffffff", "-o",
+                                     Path("c.pdf"), "ACME 123"});
+    ASSERT_EQ(cmyk.status, 0) << cmyk.err;
+    const std::string pdf = ReadFile(Path("c.pdf"));
+    EXPECT_NE(pdf.find("\n0 1 1 0 k\n"), std::string::npos);
+    EXPECT_NE(pdf.find("\n0 0 0 0 k\n"), std::string::npos);  // white beside a CMYK colour
+}
+
 struct FitCase {
     const char* text;
     double widthMm, heightMm;
     int dpi;
     int quiet;
+    int rotate;
 };
 
 // The largest X of any shape that fits, found by trying every shape.
@@ -125,37 +179,46 @@ int LargestX(const FitCase& c, int boxWidth, int boxHeight) {
 
 TEST_F(PrintSize, FitChoosesTheLargestXOfAnyShape) {
     const FitCase cases[] = {
-        {"ACME 123", 40, 15, 300, 2},
-        {"Lot 4711, best before 2027-06-30, ACME Foods", 40, 15, 300, 2},
-        {"Lot 4711, best before 2027-06-30, ACME Foods", 25, 40, 203, 0},
-        {"0123456789012345678901234567890123456789", 60, 10, 600, 1},
+        {"ACME 123", 40, 15, 300, 2, 0},
+        {"Lot 4711, best before 2027-06-30, ACME Foods", 40, 15, 300, 2, 0},
+        {"Lot 4711, best before 2027-06-30, ACME Foods", 25, 40, 203, 0, 0},
+        {"Lot 4711, best before 2027-06-30, ACME Foods", 15, 40, 300, 2, 90},
+        {"0123456789012345678901234567890123456789", 60, 10, 600, 1, 0},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.text);
         const int boxWidth = static_cast<int>(std::floor(c.widthMm * c.dpi / 25.4 + 1e-9));
         const int boxHeight = static_cast<int>(std::floor(c.heightMm * c.dpi / 25.4 + 1e-9));
-        const int expected = LargestX(c, boxWidth, boxHeight);
+        // A quarter turn lays the symbol's rows along the box's height.
+        const bool turned = c.rotate % 180 != 0;
+        const int expected = LargestX(c, turned ? boxHeight : boxWidth, turned ? boxWidth : boxHeight);
         ASSERT_GT(expected, 0);
         const std::string box = Fixed(c.widthMm, 0) + "x" + Fixed(c.heightMm, 0) + "mm";
         const ToolResult r = RunTool({"--fit", box, "--dpi", std::to_string(c.dpi), "-q",
-                                      std::to_string(c.quiet), "-o", Path("fit.png"), c.text});
+                                      std::to_string(c.quiet), "--rotate", std::to_string(c.rotate),
+                                      "-o", Path("fit.png"), c.text});
         ASSERT_EQ(r.status, 0) << r.err;
         int columns = 0, rows = 0, dots = 0;
         const std::string head = "pellicorde: note: --fit " + box + ": ";
         const std::size_t at = r.err.find(head);
         ASSERT_NE(at, std::string::npos) << r.err;
-        ASSERT_EQ(std::sscanf(r.err.c_str() + at + head.size(),
-                              "%d columns, %d rows, X = %*f mm (%d dot", &columns, &rows, &dots),
-                  3)
+        std::smatch m;
+        const std::string rest = r.err.substr(at + head.size());
+        ASSERT_TRUE(std::regex_search(rest, m, std::regex(R"(^(\d+) columns?, (\d+) rows, X = [\d.]+ mm \((\d+) dots? )")))
             << r.err;
+        columns = std::stoi(m[1]);
+        rows = std::stoi(m[2]);
+        dots = std::stoi(m[3]);
         EXPECT_EQ(dots, expected);
         const Geometry g = Symbol(c.text, columns, rows);
         ASSERT_GT(g.rows, 0) << "the note names a shape the input does not take";
         PngFile png;
         std::string error;
         ASSERT_TRUE(ReadPng(Path("fit.png"), &png, &error)) << error;
-        EXPECT_EQ(png.width, (g.moduleColumns + 2 * c.quiet) * dots);
-        EXPECT_EQ(png.height, (3 * g.rows + 2 * c.quiet) * dots);
+        const int symbolWidth = (g.moduleColumns + 2 * c.quiet) * dots;
+        const int symbolHeight = (3 * g.rows + 2 * c.quiet) * dots;
+        EXPECT_EQ(png.width, turned ? symbolHeight : symbolWidth);
+        EXPECT_EQ(png.height, turned ? symbolWidth : symbolHeight);
         EXPECT_LE(png.width, boxWidth);
         EXPECT_LE(png.height, boxHeight);
         const auto decoded = DecodeAnyTurn(png.image);
