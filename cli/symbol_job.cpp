@@ -23,6 +23,10 @@ void Report::Warning(const std::string& where, const std::string& text) {
     messages.push_back({false, "pellicorde: warning: " + ShowControlBytes(where + text) + "\n"});
 }
 
+void Report::Note(const std::string& where, const std::string& text) {
+    messages.push_back({false, "pellicorde: note: " + ShowControlBytes(where + text) + "\n"});
+}
+
 namespace {
 
 bool BuildContent(const pcd_symbol& symbol, const Options& options, const DrawStyle& style,
@@ -106,6 +110,7 @@ void MakeSymbolOrFail(const std::string& bytes, const Options& options, StyleOnc
         report->Error(failure, where, error);
         return;
     }
+    if (options.charset == "auto") report->Note(where, encoding.CharsetNote());
     const std::size_t count = encoding.symbolCount();
     if (count > 1 && !SeveralOutputsFit(options, target, count, &error)) {
         report->Error(kExitUsage, where, error);

@@ -72,6 +72,7 @@ private:
 std::int32_t LongestCandidate(std::int32_t budget) { return 3 * budget + 3; }
 
 bool AtBoundary(const MacroSplitRequest& request, std::int32_t offset) {
+    if (request.characterStarts != nullptr) return request.characterStarts[offset] != 0;
     return !request.wholeUtf8Characters ||
            IsUtf8Boundary(request.bytes, static_cast<std::size_t>(request.length),
                           static_cast<std::size_t>(offset));

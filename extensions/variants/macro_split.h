@@ -59,6 +59,7 @@ struct MacroSplitRequest {
     std::int32_t prefixCount;       // codewords between descriptor and data, every symbol
     const MacroSequence* sequence;  // its segmentCount is ignored
     bool wholeUtf8Characters;       // never split inside a UTF-8 character
+    const unsigned char* characterStarts = nullptr;  // length + 1 flags: split only where set
     PieceFits fits;                 // null: segmentation and compaction by the fixed rules
     void* fitsContext;
 };

@@ -47,6 +47,18 @@ bool Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t
             SetMacroFileName(&sequence, reinterpret_cast<const unsigned char*>(request.macroName),
                              nameLength);
         }
+        const auto text = [](const char* value) { return reinterpret_cast<const unsigned char*>(value); };
+        if (request.macroTimestamp >= 0)
+            AddMacroNumberField(&sequence, kMacroFieldTimeStamp, static_cast<std::uint64_t>(request.macroTimestamp));
+        if (request.macroSender != nullptr)
+            AddMacroTextField(&sequence, kMacroFieldSender, text(request.macroSender), std::strlen(request.macroSender));
+        if (request.macroAddressee != nullptr)
+            AddMacroTextField(&sequence, kMacroFieldAddressee, text(request.macroAddressee),
+                              std::strlen(request.macroAddressee));
+        if (request.macroFileSize >= 0)
+            AddMacroNumberField(&sequence, kMacroFieldFileSize, static_cast<std::uint64_t>(request.macroFileSize));
+        if (request.macroChecksum >= 0)
+            AddMacroNumberField(&sequence, kMacroFieldChecksum, static_cast<std::uint64_t>(request.macroChecksum));
     }
 
     std::int32_t eci = request.eci;
@@ -68,6 +80,7 @@ bool Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t
     split.prefixCount = plan->prefixCount;
     split.sequence = &sequence;
     split.wholeUtf8Characters = request.utf8;
+    split.characterStarts = request.characterStarts;
     split.fits = request.fits;
     split.fitsContext = request.fitsContext;
     std::string why;
@@ -82,6 +95,16 @@ bool Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t
             return Fail(failure, PCD_ERR_MEMORY, why);
     }
     sequence.segmentCount = static_cast<std::int32_t>(plan->pieces.size());
+    plan->firstIndex = 0;
+    if (request.macroIndex >= 0) {
+        // One piece made by hand: it must fit its symbol alone.
+        if (plan->pieces.size() > 1)
+            return Fail(failure, PCD_ERR_CAPACITY,
+                        "the piece of " + std::to_string(length) + " bytes needs " +
+                            std::to_string(plan->pieces.size()) + " symbols; macro_index writes one");
+        sequence.segmentCount = request.macroCount;
+        plan->firstIndex = request.macroIndex;
+    }
     plan->sequence = std::move(sequence);
     return true;
 }
