@@ -179,6 +179,7 @@ bool Put(const Charset& set, std::uint32_t cp, std::vector<unsigned char>* out) 
                 out->push_back(static_cast<unsigned char>(cp));
                 return true;
             }
+            if (cp >= kNone) return false;
             const std::uint16_t* high = kSingleTables[set.table];
             for (int b = 0; b < 128; ++b)
                 if (high[b] == cp) {

@@ -81,6 +81,8 @@ bool Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t
     split.sequence = &sequence;
     split.wholeUtf8Characters = request.utf8;
     split.characterStarts = request.characterStarts;
+    split.onePiece = request.macroIndex >= 0;
+    split.onePieceIsLast = request.macroIndex + 1 == request.macroCount;
     split.fits = request.fits;
     split.fitsContext = request.fitsContext;
     std::string why;
@@ -97,11 +99,6 @@ bool Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t
     sequence.segmentCount = static_cast<std::int32_t>(plan->pieces.size());
     plan->firstIndex = 0;
     if (request.macroIndex >= 0) {
-        // One piece made by hand: it must fit its symbol alone.
-        if (plan->pieces.size() > 1)
-            return Fail(failure, PCD_ERR_CAPACITY,
-                        "the piece of " + std::to_string(length) + " bytes needs " +
-                            std::to_string(plan->pieces.size()) + " symbols; macro_index writes one");
         sequence.segmentCount = request.macroCount;
         plan->firstIndex = request.macroIndex;
     }
