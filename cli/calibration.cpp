@@ -107,10 +107,19 @@ bool StyleOnce::Get(DrawStyle* style, std::string* error) {
         style_.foreground = options_.foreground;
         style_.background = options_.background;
         style_.rotate = options_.rotate;
+        style_.zplOriginX = options_.zplOriginX;
+        style_.zplOriginY = options_.zplOriginY;
+        style_.escPosWidth = options_.escPosWidth;
         ok_ = true;
-        if (options_.haveDpi) {
+        if (options_.haveXdim) {
+            // Snapped to dots when the options were read.
+            style_.moduleWidth = options_.xdimDots;
+            style_.moduleHeight = options_.rowDots;
+        } else if (options_.haveDpi && !options_.haveFit) {
             ok_ = CalibratedModuleSize(options_, &style_.moduleWidth, &style_.moduleHeight,
                                        &warnings_, &error_);
+        }
+        if (options_.haveDpi) {
             style_.xDpi = options_.xDpi;
             style_.yDpi = options_.yDpi;
         }

@@ -1,4 +1,4 @@
-// The module size --dpi gives png, svg and bmp: the one MakePDF417Ex uses,
+// The module size --dpi gives the images (and --xdim in dots): the one MakePDF417Ex uses,
 // with what happens to the calibration file said in warnings.
 #ifndef PELLICORDE_CLI_CALIBRATION_H
 #define PELLICORDE_CLI_CALIBRATION_H

@@ -20,6 +20,8 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
     wishes.columns = options.columns;
     wishes.rows = options.rows;
     wishes.level = options.level < 0 ? PCD_LEVEL_AUTO : options.level;
+    wishes.aspect = options.aspect;
+    wishes.exact_shape = options.exactShape ? 1 : 0;
     wishes.invert = options.invert ? 1 : 0;
     wishes.compact = options.compact ? 1 : 0;
     wishes.reader_init = options.readerInit ? 1 : 0;

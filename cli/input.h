@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include <pellicorde/pcd.h>
+
 struct Options;
 
 struct InputBytes {
@@ -31,7 +33,7 @@ struct BatchLine {
 // The longest raw --batch line read before it is refused: 4 characters a
 // byte (\xHH) of the longest input, and a NAME of --names with its tab and
 // a CR.
-constexpr std::size_t kMaxBatchLineBytes = 4 * 5420 + 202;
+constexpr std::size_t kMaxBatchLineBytes = 4 * PCD_MAX_INPUT_LENGTH + 202;
 
 // Splits a file descriptor into lines. Text after the last LF is a line only
 // when it is not empty. A line longer than `hold` bytes is handed out as soon

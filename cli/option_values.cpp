@@ -57,6 +57,103 @@ bool ParseColour(const std::string& text, Colour* colour) {
     return true;
 }
 
+bool ParseDecimal(const std::string& text, double low, double high, double* value) {
+    // Plain decimals only: strtod would take "inf", "1e3", hex and spaces.
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
+        text.find('.') != text.rfind('.') || text == ".")
+        return false;
+    double parsed = 0, scale = 0;
+    for (char c : text) {
+        if (c == '.') {
+            scale = 1;
+            continue;
+        }
+        if (scale > 0) {
+            scale /= 10;
+            parsed += (c - '0') * scale;
+        } else {
+            parsed = parsed * 10 + (c - '0');
+        }
+    }
+    if (!(parsed >= low && parsed <= high)) return false;
+    *value = parsed;
+    return true;
+}
+
+bool ParseCmyk(const std::string& text, Colour* colour) {
+    double values[4];
+    std::size_t from = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = i < 3 ? text.find(',', from) : text.size();
+        if (comma == std::string::npos ||
+            !ParseDecimal(text.substr(from, comma - from), 0, 100, &values[i]))
+            return false;
+        from = comma + 1;
+    }
+    colour->isCmyk = true;
+    for (int i = 0; i < 4; ++i) colour->cmyk[i] = values[i];
+    // What a screen shows of it, for the checks that compare colours.
+    const auto channel = [&](double c) {
+        return static_cast<unsigned char>(255 * (1 - c / 100) * (1 - values[3] / 100) + 0.5);
+    };
+    colour->red = channel(values[0]);
+    colour->green = channel(values[1]);
+    colour->blue = channel(values[2]);
+    return true;
+}
+
+namespace {
+
+// Millimetres per unit; 0 for an unknown unit.
+double UnitMm(const std::string& unit) {
+    if (unit == "mm") return 1;
+    if (unit == "mil") return 0.0254;
+    if (unit == "in") return 25.4;
+    return 0;
+}
+
+// Splits "12.5mm" into "12.5" and "mm".
+void SplitUnit(const std::string& text, std::string* number, std::string* unit) {
+    const std::size_t end = text.find_first_not_of("0123456789.");
+    *number = text.substr(0, end);
+    *unit = end == std::string::npos ? "" : text.substr(end);
+}
+
+}  // namespace
+
+bool ParseLength(const std::string& text, double lowMm, double highMm, const char* defaultUnit,
+                 Length* length) {
+    std::string number, unit;
+    SplitUnit(text, &number, &unit);
+    if (unit.empty()) unit = defaultUnit;
+    const double perUnit = UnitMm(unit);
+    double value = 0;
+    if (perUnit == 0 || !ParseDecimal(number, 0, 1e9, &value)) return false;
+    const double mm = value * perUnit;
+    if (!(mm >= lowMm && mm <= highMm)) return false;
+    length->number = number;
+    length->unit = unit;
+    length->mm = mm;
+    return true;
+}
+
+bool ParseBox(const std::string& text, double lowMm, double highMm, double* width,
+              double* height) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    std::string widthNumber, widthUnit, heightNumber, unit;
+    SplitUnit(text.substr(0, x), &widthNumber, &widthUnit);
+    SplitUnit(text.substr(x + 1), &heightNumber, &unit);
+    if (!widthUnit.empty() && widthUnit != unit) return false;
+    Length w, h;
+    if (!ParseLength(widthNumber + unit, lowMm, highMm, "mm", &w) ||
+        !ParseLength(heightNumber + unit, lowMm, highMm, "mm", &h))
+        return false;
+    *width = w.mm;
+    *height = h.mm;
+    return true;
+}
+
 std::string Range(long low, long high) {
     return "from " + std::to_string(low) + " to " + std::to_string(high);
 }
@@ -65,7 +162,9 @@ bool ParseFormatName(const std::string& name, OutputFormat* format) {
     static const struct { const char* name; OutputFormat format; } kNames[] = {
         {"png", OutputFormat::Png},         {"svg", OutputFormat::Svg},
         {"matrix", OutputFormat::Matrix},   {"codewords", OutputFormat::Codewords},
-        {"bmp", OutputFormat::Bmp},
+        {"bmp", OutputFormat::Bmp},         {"pdf", OutputFormat::Pdf},
+        {"eps", OutputFormat::Eps},         {"zpl", OutputFormat::Zpl},
+        {"escpos", OutputFormat::EscPos},
     };
     if (name.find('\0') != std::string::npos) return false;
     for (const auto& entry : kNames) {
@@ -81,6 +180,8 @@ bool FormatFromExtension(const std::string& path, OutputFormat* format) {
     static const struct { const char* extension; OutputFormat format; } kExtensions[] = {
         {".png", OutputFormat::Png}, {".svg", OutputFormat::Svg},
         {".txt", OutputFormat::Matrix}, {".bmp", OutputFormat::Bmp},
+        {".pdf", OutputFormat::Pdf}, {".eps", OutputFormat::Eps},
+        {".zpl", OutputFormat::Zpl},
     };
     std::size_t slash = path.find_last_of('/');
     std::size_t dot = path.find_last_of('.');

@@ -27,6 +27,23 @@ bool ParsePair(const std::string& text, long low, long high, bool allowSingle, i
 // "RRGGBB" of six hex digits, either case, an optional leading '#'.
 bool ParseColour(const std::string& text, Colour* colour);
 
+// "C,M,Y,K" of four percentages 0 to 100 (decimals allowed).
+bool ParseCmyk(const std::string& text, Colour* colour);
+
+// A whole-string decimal number (digits, an optional '.' and digits) in
+// low..high.
+bool ParseDecimal(const std::string& text, double low, double high, double* value);
+
+// A number and a unit, "0.25mm", "10mil", "0.01in", in millimetres within
+// low..high; defaultUnit ("" for none) when no unit is typed.
+bool ParseLength(const std::string& text, double lowMm, double highMm, const char* defaultUnit,
+                 Length* length);
+
+// "WxH" lengths with one unit after both ("40x15mm", "1.5x0.6in"; mm
+// when none), each in lowMm..highMm.
+bool ParseBox(const std::string& text, double lowMm, double highMm, double* width,
+              double* height);
+
 // "from LOW to HIGH".
 std::string Range(long low, long high);
 

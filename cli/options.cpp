@@ -2,8 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <pellicorde/pcd.h>
+
+#include <cmath>
+#include <cstdio>
+
 #include "escapes.h"
 #include "option_values.h"
+
+int RowDots(const Options& options, int xDots) {
+    const int dots = pcd_dots_for_mm(options.rowHeight * xDots * 25.4 / options.xDpi, options.yDpi);
+    if (dots < 0) return PCD_MAX_IMAGE_SIDE + 1;  // refused as too large when drawn
+    return dots < 1 ? 1 : dots;
+}
 
 namespace {
 
@@ -37,22 +48,22 @@ bool ApplyOutput(const Given& given, Options* options, std::string* error) {
 
 bool ApplyFormat(const Given& given, Options* options, std::string* error) {
     if (ParseFormatName(given.value, &options->format)) return true;
-    return Bad(given, "png, svg, matrix, codewords or bmp", error);
+    return Bad(given, "png, svg, matrix, codewords, bmp, pdf, eps, zpl or escpos", error);
 }
 
 bool ApplyColumns(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 1, 30, &options->columns)) return true;
-    return Bad(given, "a number " + Range(1, 30), error);
+    if (ParseRanged(given.value, PCD_MIN_COLUMNS, PCD_MAX_COLUMNS, &options->columns)) return true;
+    return Bad(given, "a number " + Range(PCD_MIN_COLUMNS, PCD_MAX_COLUMNS), error);
 }
 
 bool ApplyRows(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 3, 90, &options->rows)) return true;
-    return Bad(given, "a number " + Range(3, 90), error);
+    if (ParseRanged(given.value, PCD_MIN_ROWS, PCD_MAX_ROWS, &options->rows)) return true;
+    return Bad(given, "a number " + Range(PCD_MIN_ROWS, PCD_MAX_ROWS), error);
 }
 
 bool ApplyLevel(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 0, 8, &options->level)) return true;
-    return Bad(given, "a number " + Range(0, 8), error);
+    if (ParseRanged(given.value, 0, PCD_MAX_LEVEL, &options->level)) return true;
+    return Bad(given, "a number " + Range(0, PCD_MAX_LEVEL), error);
 }
 
 bool ApplyModule(const Given& given, Options* options, std::string* error) {
@@ -85,16 +96,21 @@ bool ApplyInvert(const Given&, Options* options, std::string*) {
     return true;
 }
 
+constexpr const char* kColourForms =
+    "a colour RRGGBB of six hex digits, or C,M,Y,K percentages (pdf and eps)";
+
 bool ApplyForeground(const Given& given, Options* options, std::string* error) {
-    if (!ParseColour(given.value, &options->foreground))
-        return Bad(given, "a colour RRGGBB of six hex digits", error);
+    if (!ParseColour(given.value, &options->foreground) &&
+        !ParseCmyk(given.value, &options->foreground))
+        return Bad(given, kColourForms, error);
     options->haveForeground = true;
     return true;
 }
 
 bool ApplyBackground(const Given& given, Options* options, std::string* error) {
-    if (!ParseColour(given.value, &options->background))
-        return Bad(given, "a colour RRGGBB of six hex digits", error);
+    if (!ParseColour(given.value, &options->background) &&
+        !ParseCmyk(given.value, &options->background))
+        return Bad(given, kColourForms, error);
     options->haveBackground = true;
     return true;
 }
@@ -112,6 +128,61 @@ bool ApplyDpi(const Given& given, Options* options, std::string* error) {
     if (!ParsePair(given.value, kMinDpi, kMaxDpi, true, &options->xDpi, &options->yDpi))
         return Bad(given, "X or XxY, each " + Range(kMinDpi, kMaxDpi), error);
     options->haveDpi = true;
+    return true;
+}
+
+constexpr double kMaxXdimMm = 100;
+
+bool ApplyXdim(const Given& given, Options* options, std::string* error) {
+    if (!ParseLength(given.value, 1e-6, kMaxXdimMm, "", &options->xdim))
+        return Bad(given, "a length with its unit, mm, mil or in (0.25mm, 10mil, 0.01in), up to 100 mm", error);
+    options->haveXdim = true;
+    return true;
+}
+
+bool ApplyRowHeight(const Given& given, Options* options, std::string* error) {
+    if (!ParseDecimal(given.value, 1, 100, &options->rowHeight))
+        return Bad(given, "the row height in module widths, from 1 to 100 (decimals allowed)", error);
+    options->haveRowHeight = true;
+    return true;
+}
+
+bool ApplyFit(const Given& given, Options* options, std::string* error) {
+    if (!ParseBox(given.value, 1e-3, 10000, &options->fitWidthMm, &options->fitHeightMm))
+        return Bad(given, "a box WxH in mm or in (40x15mm, 1.5x0.6in), each side up to 10 m", error);
+    options->haveFit = true;
+    options->fitText = given.value;
+    return true;
+}
+
+bool ApplyAspect(const Given& given, Options* options, std::string* error) {
+    double aspect = 0;
+    if (!ParseDecimal(given.value, 0.001, 1000, &aspect))
+        return Bad(given, "a height / width ratio from 0.001 to 1000", error);
+    options->aspect = static_cast<float>(aspect);
+    options->haveAspect = true;
+    return true;
+}
+
+bool ApplyExactShape(const Given&, Options* options, std::string*) {
+    options->exactShape = true;
+    return true;
+}
+
+bool ApplyZplOrigin(const Given& given, Options* options, std::string* error) {
+    const std::size_t comma = given.value.find(',');
+    if (comma == std::string::npos ||
+        !ParseRanged(given.value.substr(0, comma), 0, 32000, &options->zplOriginX) ||
+        !ParseRanged(given.value.substr(comma + 1), 0, 32000, &options->zplOriginY))
+        return Bad(given, "X,Y in dots, each " + Range(0, 32000), error);
+    options->haveZplOrigin = true;
+    return true;
+}
+
+bool ApplyEscPosWidth(const Given& given, Options* options, std::string* error) {
+    if (!ParseRanged(given.value, 8, 65535, &options->escPosWidth))
+        return Bad(given, "the printable width in dots " + Range(8, 65535), error);
+    options->haveEscPosWidth = true;
     return true;
 }
 
@@ -328,6 +399,13 @@ constexpr OptionRow kOptions[] = {
     {"json", 0, false, ApplyJson},
     {"dpi", 0, true, ApplyDpi},
     {"calibration", 0, true, ApplyCalibration},
+    {"xdim", 0, true, ApplyXdim},
+    {"row-height", 0, true, ApplyRowHeight},
+    {"fit", 0, true, ApplyFit},
+    {"aspect", 0, true, ApplyAspect},
+    {"exact-shape", 0, false, ApplyExactShape},
+    {"zpl-origin", 0, true, ApplyZplOrigin},
+    {"escpos-width", 0, true, ApplyEscPosWidth},
     {"help", 'h', false, ApplyHelp},
     {"version", 0, false, ApplyVersion},
 };
@@ -344,11 +422,24 @@ const OptionRow* FindShort(char name) {
     return nullptr;
 }
 
+// Formats drawn with the tool's module size and colours.
 bool IsDrawn(OutputFormat format) {
-    return format == OutputFormat::Png || format == OutputFormat::Svg;
+    return format == OutputFormat::Png || format == OutputFormat::Svg ||
+           format == OutputFormat::Pdf || format == OutputFormat::Eps;
 }
 
-bool IsImage(OutputFormat format) { return IsDrawn(format) || format == OutputFormat::Bmp; }
+bool IsVector(OutputFormat format) {
+    return format == OutputFormat::Pdf || format == OutputFormat::Eps;
+}
+
+// Printer bitmaps at the printer's dots: no module size or colours of their own.
+bool IsLabel(OutputFormat format) {
+    return format == OutputFormat::Zpl || format == OutputFormat::EscPos;
+}
+
+bool IsImage(OutputFormat format) {
+    return IsDrawn(format) || IsLabel(format) || format == OutputFormat::Bmp;
+}
 
 bool ToStdout(const Options& options) {
     return !options.haveOutput || options.outputPath == "-";
@@ -400,7 +491,8 @@ bool RuleInput(Options* options, std::string* error) {
 bool RuleFormat(Options* options, std::string* error) {
     if (options->format != OutputFormat::Unset) return true;
     if (ToStdout(*options)) {
-        *error = "no output format: give --format, or --output with a .png, .svg, .txt or .bmp name";
+        *error = "no output format: give --format, or --output with a .png, .svg, .txt, .bmp, "
+                 ".pdf, .eps or .zpl name";
         return false;
     }
     if (!FormatFromExtension(options->outputPath, &options->format)) {
@@ -410,7 +502,8 @@ bool RuleFormat(Options* options, std::string* error) {
             *error = "--output '" + path + "' is a directory; give a file name";
         else
             *error = "--output '" + path +
-                     "': no known extension (.png, .svg, .txt, .bmp); give --format";
+                     "': no known extension (.png, .svg, .txt, .bmp, .pdf, .eps, .zpl); give "
+                     "--format";
         return false;
     }
     return true;
@@ -455,14 +548,20 @@ bool RuleBatchOutput(Options* options, std::string* error) {
 }
 
 bool RuleDrawing(Options* options, std::string* error) {
-    bool drawn = IsDrawn(options->format);
-    if (options->haveModule && !drawn) return NotFor("--module", "png and svg", *options, error);
-    if (options->haveQuiet && !drawn) return NotFor("--quiet", "png and svg", *options, error);
-    if (options->haveForeground && !drawn) return NotFor("--fg", "png and svg", *options, error);
-    if (options->haveBackground && !drawn) return NotFor("--bg", "png and svg", *options, error);
-    if (options->haveRotate && !drawn) return NotFor("--rotate", "png and svg", *options, error);
-    if (options->invert && !(drawn || options->format == OutputFormat::Matrix))
-        return NotFor("--invert", "png, svg and matrix", *options, error);
+    const bool drawn = IsDrawn(options->format);
+    const bool placed = drawn || IsLabel(options->format);
+    const char* drawnNames = "png, svg, pdf and eps";
+    const char* placedNames = "png, svg, pdf, eps, zpl and escpos";
+    if (options->haveModule && !drawn) return NotFor("--module", drawnNames, *options, error);
+    if (options->haveQuiet && !placed) return NotFor("--quiet", placedNames, *options, error);
+    if (options->haveForeground && !drawn) return NotFor("--fg", drawnNames, *options, error);
+    if (options->haveBackground && !drawn) return NotFor("--bg", drawnNames, *options, error);
+    if (options->haveRotate && !placed) return NotFor("--rotate", placedNames, *options, error);
+    if (options->invert && !(placed || options->format == OutputFormat::Matrix))
+        return NotFor("--invert", "png, svg, pdf, eps, zpl, escpos and matrix", *options, error);
+    if ((options->foreground.isCmyk || options->background.isCmyk) && !IsVector(options->format))
+        return NotFor(options->foreground.isCmyk ? "--fg C,M,Y,K" : "--bg C,M,Y,K", "pdf and eps",
+                      *options, error);
     if (options->foreground == options->background) {
         *error = "--fg and --bg are the same colour; the bars would not show";
         return false;
@@ -472,12 +571,12 @@ bool RuleDrawing(Options* options, std::string* error) {
 
 bool RuleCalibration(Options* options, std::string* error) {
     if (options->haveDpi && !IsImage(options->format))
-        return NotFor("--dpi", "png, svg and bmp", *options, error);
+        return NotFor("--dpi", "png, svg, bmp, pdf, eps, zpl and escpos", *options, error);
     if (options->haveDpi && options->haveModule) {
         *error = "--module and --dpi both set the module size; give one";
         return false;
     }
-    if (options->haveCalibration && !options->haveDpi) {
+    if (options->haveCalibration && !options->haveDpi && !IsLabel(options->format)) {
         *error = "--calibration '" + options->calibrationPath + "' needs --dpi";
         return false;
     }
@@ -568,9 +667,105 @@ bool RuleDecode(Options* options, std::string* error) {
     return true;
 }
 
+std::string Fixed(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string DpiText(const Options& options) {
+    return options.xDpi == options.yDpi
+               ? std::to_string(options.xDpi)
+               : std::to_string(options.xDpi) + "x" + std::to_string(options.yDpi);
+}
+
+// --xdim: the module snapped to whole dots, or refused below one dot.
+bool SnapXdim(Options* options, std::string* error) {
+    const double mm = options->xdim.mm;
+    const int dots = pcd_dots_for_mm(mm, options->xDpi);
+    const std::string asked = options->xdim.number + " " + options->xdim.unit;
+    if (dots < 1) {
+        *error = "--xdim " + asked + " is " + Fixed(mm * options->xDpi / 25.4, 2) + " dots at " +
+                 std::to_string(options->xDpi) + " dpi, below one dot; the smallest X at " +
+                 std::to_string(options->xDpi) + " dpi is " + Fixed(25.4 / options->xDpi, 3) +
+                 " mm (1 dot), which any --xdim from " + Fixed(12.7 / options->xDpi, 4) +
+                 " mm gives";
+        return false;
+    }
+    options->xdimDots = dots;
+    options->rowDots = RowDots(*options, dots);
+    const double used = dots * 25.4 / options->xDpi;
+    // A difference that shows as 0.000 is no loss: no "-0.000".
+    const double difference = std::fabs(used - mm) < 0.0005 ? 0 : used - mm;
+    options->notes.push_back("X = " + Fixed(used, 3) + " mm (" + std::to_string(dots) +
+                             (dots == 1 ? " dot" : " dots") + " at " + DpiText(*options) +
+                             " dpi), asked " + asked + " (" + (difference < 0 ? "-" : "+") +
+                             Fixed(difference < 0 ? -difference : difference, 3) +
+                             " mm); rows " + std::to_string(options->rowDots) + " dots high");
+    return true;
+}
+
+// The printed size: --xdim, --fit, --row-height and the label printers'
+// resolution; the shape options beside them.
+bool RuleSize(Options* options, std::string* error) {
+    const OutputFormat format = options->format;
+    const bool sized = options->haveXdim || options->haveFit;
+    if (options->haveXdim && options->haveModule) {
+        *error = "--module and --xdim both set the module size; give one";
+        return false;
+    }
+    if (options->haveFit && (options->haveModule || options->haveXdim)) {
+        *error = std::string(options->haveXdim ? "--xdim" : "--module") +
+                 " and --fit both set the module size; give one";
+        return false;
+    }
+    if (sized && !(IsDrawn(format) || IsLabel(format)))
+        return NotFor(options->haveXdim ? "--xdim" : "--fit", "png, svg, pdf, eps, zpl and escpos",
+                      *options, error);
+    if (options->haveRowHeight && !sized) {
+        *error = "--row-height applies to --xdim and --fit";
+        return false;
+    }
+    if (sized && options->haveCalibration) {
+        *error = "--calibration '" + options->calibrationPath + "' applies to the calibrated " +
+                 "module size, not to " + (options->haveXdim ? "--xdim" : "--fit");
+        return false;
+    }
+    if (options->haveZplOrigin && format != OutputFormat::Zpl)
+        return NotFor("--zpl-origin", "zpl", *options, error);
+    if (options->haveEscPosWidth && format != OutputFormat::EscPos)
+        return NotFor("--escpos-width", "escpos", *options, error);
+    if (options->haveAspect && (options->columns != 0 || options->rows != 0 || options->haveFit)) {
+        *error = std::string("--aspect chooses the shape; it cannot go with ") +
+                 (options->haveFit ? "--fit" : options->columns != 0 ? "--columns" : "--rows");
+        return false;
+    }
+    if (options->exactShape && (options->columns == 0 || options->rows == 0)) {
+        *error = "--exact-shape needs both --columns and --rows";
+        return false;
+    }
+    if (options->haveFit && (options->batch || options->macro)) {
+        *error = std::string("--fit makes one symbol; it cannot go with ") +
+                 (options->batch ? "--batch" : "--macro");
+        return false;
+    }
+    if (IsLabel(format) && !options->haveDpi) {
+        options->haveDpi = true;
+        options->xDpi = options->yDpi = kDefaultLabelDpi;
+        options->notes.push_back(std::string(FormatName(format)) + " at " +
+                                 std::to_string(kDefaultLabelDpi) + " dpi (no --dpi given)");
+    }
+    if (sized && !options->haveDpi) {
+        *error = std::string(options->haveXdim ? "--xdim" : "--fit") +
+                 " needs --dpi, the printer's dots per inch";
+        return false;
+    }
+    return !options->haveXdim || SnapXdim(options, error);
+}
+
 constexpr Rule kRules[] = {
     RuleInput, RuleFormat, RuleExtension, RuleBatchOutput, RuleDrawing, RuleCalibration, RuleBmpLevel,
-    RuleVariants,
+    RuleVariants, RuleSize,
 };
 
 // Reads one option and its value from argv; advances *i past a separate value.
@@ -610,6 +805,10 @@ const char* FormatName(OutputFormat format) {
         case OutputFormat::Matrix: return "matrix";
         case OutputFormat::Codewords: return "codewords";
         case OutputFormat::Bmp: return "bmp";
+        case OutputFormat::Pdf: return "pdf";
+        case OutputFormat::Eps: return "eps";
+        case OutputFormat::Zpl: return "zpl";
+        case OutputFormat::EscPos: return "escpos";
         case OutputFormat::Unset: break;
     }
     return "?";
@@ -690,5 +889,6 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
     // The messages quote arguments, which may hold any byte.
     if (result == ParseResult::UsageError) *error = ShowControlBytes(*error);
     for (std::string& warning : options->warnings) warning = ShowControlBytes(warning);
+    for (std::string& note : options->notes) note = ShowControlBytes(note);
     return result;
 }

@@ -8,17 +8,32 @@
 #include <string>
 #include <vector>
 
-enum class OutputFormat { Unset, Png, Svg, Matrix, Codewords, Bmp };
+#include <pellicorde/pcd.h>
+
+enum class OutputFormat { Unset, Png, Svg, Matrix, Codewords, Bmp, Pdf, Eps, Zpl, EscPos };
 
 struct Colour {
     unsigned char red = 0;
     unsigned char green = 0;
     unsigned char blue = 0;
+    bool isCmyk = false;          // C,M,Y,K percentages instead (pdf and eps)
+    double cmyk[4] = {0, 0, 0, 0};
 };
 
 inline bool operator==(const Colour& a, const Colour& b) {
+    if (a.isCmyk != b.isCmyk) return false;
+    if (a.isCmyk)
+        return a.cmyk[0] == b.cmyk[0] && a.cmyk[1] == b.cmyk[1] && a.cmyk[2] == b.cmyk[2] &&
+               a.cmyk[3] == b.cmyk[3];
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
+
+// A length as typed (--xdim 10mil): the number and unit as given, and mm.
+struct Length {
+    std::string number;
+    std::string unit;  // "mm", "mil" or "in"
+    double mm = 0;
+};
 
 struct Options {
     bool showHelp = false;     // --help
@@ -94,6 +109,29 @@ struct Options {
     bool haveCalibration = false;
     std::string calibrationPath;  // "" = no file
 
+    // Printing at a size in dots (all in the dots of xDpi by yDpi).
+    bool haveXdim = false;
+    Length xdim;               // --xdim: the module width asked for
+    bool haveRowHeight = false;
+    double rowHeight = 3;      // --row-height: module height in module widths
+    bool haveFit = false;      // --fit WxH: the box, in mm, as drawn
+    double fitWidthMm = 0;
+    double fitHeightMm = 0;
+    std::string fitText;       // as typed, for messages
+    int xdimDots = 0;          // with --xdim, after the checks: the module in dots
+    int rowDots = 0;
+    bool haveAspect = false;
+    float aspect = 0.5f;       // --aspect: height / width of the symbol
+    bool exactShape = false;   // --exact-shape: exactly --rows x --columns
+    bool haveZplOrigin = false;
+    int zplOriginX = 0;        // --zpl-origin X,Y in dots
+    int zplOriginY = 0;
+    bool haveEscPosWidth = false;
+    int escPosWidth = 576;     // --escpos-width: printable dots
+
+    // Said before the run (without "pellicorde: note: "): the size actually used.
+    std::vector<std::string> notes;
+
     // Said before the run (without "pellicorde: warning: "): a combination
     // that works but is likely a slip.
     std::vector<std::string> warnings;
@@ -101,11 +139,13 @@ struct Options {
 
 constexpr int kMaxModulePixels = 1000;
 constexpr int kMaxQuietModules = 100;
-constexpr int kMinDpi = 1;
-constexpr int kMaxDpi = 8999;
+constexpr int kDefaultLabelDpi = 203;  // zpl and escpos without --dpi
 constexpr int kMaxJobs = 1024;
-constexpr int kMaxEci = 811799;
-constexpr int kMaxMacroIdDigits = 30;
+// The library's, from pcd.h.
+constexpr int kMinDpi = PCD_MIN_DPI;
+constexpr int kMaxDpi = PCD_MAX_DPI;
+constexpr int kMaxEci = PCD_MAX_ECI;
+constexpr int kMaxMacroIdDigits = PCD_MAX_MACRO_ID_DIGITS;
 
 enum class ParseResult { Run, Help, Version, UsageError };
 
@@ -116,6 +156,10 @@ enum class ParseResult { Run, Help, Version, UsageError };
 // look is a stat() of an output name without a known extension.
 ParseResult ParseOptions(int argc, const char* const* argv, Options* options,
                          std::string* error);
+
+// The module height in dots for a module width of xDots under options'
+// --row-height and --dpi: round(R x X x yDpi / 25.4), at least 1.
+int RowDots(const Options& options, int xDots);
 
 // The --help text.
 const char* UsageText();

@@ -48,22 +48,42 @@ bool SlashRefused(const std::string& target, std::string* error) {
 }
 
 // Makes the content through `produce` into fd, which is truncated at the
-// first piece when `truncate` is set. False with *error set.
+// first bytes when `truncate` is set. The pieces are gathered into writes
+// of up to kGathered bytes: a producer hands on many small ones (libpng a
+// few per chunk), and a small file is then one write, as a whole one is.
+// False with *error set.
+constexpr std::size_t kGathered = 64 * 1024;
+
 bool Produce(int fd, bool truncate, const ContentProducer& produce, const std::string& shown,
              std::string* error) {
     int failure = 0;
     bool first = true;
-    const ContentWrite write = [&](const char* data, std::size_t size) {
+    std::string gathered;
+    const auto put = [&](const char* data, std::size_t size) {
         if (first && truncate && ftruncate(fd, 0) != 0) {
             failure = errno;
             return false;
         }
         first = false;
-        if (WriteAll(fd, data, size)) return true;
-        failure = errno;
-        return false;
+        if (!WriteAll(fd, data, size)) {
+            failure = errno;
+            return false;
+        }
+        return true;
     };
-    if (produce(write, error)) return true;
+    const auto flush = [&] {
+        const bool ok = put(gathered.data(), gathered.size());
+        gathered.clear();
+        return ok;
+    };
+    const ContentWrite write = [&](const char* data, std::size_t size) {
+        if (gathered.size() + size > kGathered && !gathered.empty() && !flush()) return false;
+        if (size >= kGathered) return put(data, size);
+        gathered.append(data, size);
+        return true;
+    };
+    // The last bytes, and for empty content the truncation.
+    if (produce(write, error) && ((gathered.empty() && !first) || flush())) return true;
     if (failure != 0) *error = Explain(shown, failure, nullptr);
     return false;
 }

@@ -233,13 +233,16 @@ std::string BatchOutputName(const std::string& pattern, unsigned long long numbe
 int Run(const Options& options) {
     Report said;
     for (const std::string& warning : options.warnings) said.Warning("", warning);
+    for (const std::string& note : options.notes) said.Note(note);
     Emit(said);
     if (options.decode) return RunDecode(options);
     // Image bytes would garble the terminal (and a PNG says nothing there).
-    const bool binary = options.format == OutputFormat::Png || options.format == OutputFormat::Bmp;
-    if (binary && Target(options).empty() && isatty(STDOUT_FILENO))
-        return Fail(kExitUsage, std::string("not writing a ") +
-                                    (options.format == OutputFormat::Png ? "PNG" : "BMP") +
+    const char* binary = options.format == OutputFormat::Png      ? "PNG"
+                         : options.format == OutputFormat::Bmp    ? "BMP"
+                         : options.format == OutputFormat::EscPos ? "ESC/POS stream"
+                                                                  : nullptr;
+    if (binary != nullptr && Target(options).empty() && isatty(STDOUT_FILENO))
+        return Fail(kExitUsage, std::string("not writing a ") + binary +
                                     " to a terminal; use -o FILE or a pipe");
     return options.batch ? RunBatch(options) : RunSingle(options);
 }

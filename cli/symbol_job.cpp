@@ -9,6 +9,7 @@
 #include "encode.h"
 #include "escapes.h"
 #include "exit_status.h"
+#include "fit.h"
 #include "options.h"
 #include "output.h"
 #include "run.h"
@@ -19,12 +20,12 @@ void Report::Error(int exitStatus, const std::string& where, const std::string& 
     if (exitStatus > status) status = exitStatus;
 }
 
-void Report::Warning(const std::string& where, const std::string& text) {
-    messages.push_back({false, "pellicorde: warning: " + ShowControlBytes(where + text) + "\n"});
+void Report::Note(const std::string& text) {
+    messages.push_back({false, "pellicorde: note: " + ShowControlBytes(text) + "\n"});
 }
 
-void Report::Note(const std::string& where, const std::string& text) {
-    messages.push_back({false, "pellicorde: note: " + ShowControlBytes(where + text) + "\n"});
+void Report::Warning(const std::string& where, const std::string& text) {
+    messages.push_back({false, "pellicorde: warning: " + ShowControlBytes(where + text) + "\n"});
 }
 
 namespace {
@@ -44,6 +45,14 @@ bool BuildContent(const pcd_symbol& symbol, const Options& options, const DrawSt
             return SvgFile(symbol, style, content, error);
         case OutputFormat::Bmp:
             return BmpFile(symbol, style, content, error);
+        case OutputFormat::Pdf:
+            return PdfFile(symbol, style, content, error);
+        case OutputFormat::Eps:
+            return EpsFile(symbol, style, content, error);
+        case OutputFormat::Zpl:
+            return ZplFile(symbol, style, content, error);
+        case OutputFormat::EscPos:
+            return EscPosFile(symbol, style, content, error);
         case OutputFormat::Unset:
             break;
     }
@@ -102,7 +111,11 @@ void MakeSymbolOrFail(const std::string& bytes, const Options& options, StyleOnc
     Encoding encoding;
     int failure = kExitFailed;
     std::string error;
-    bool encoded = encoding.Encode(bytes, options, &failure, &error);
+    DrawStyle fitted;
+    std::string fitNote;
+    const bool encoded = options.haveFit
+                             ? FitToBox(bytes, options, &encoding, &fitted, &fitNote, &failure, &error)
+                             : encoding.Encode(bytes, options, &failure, &error);
     if (options.trace && !encoding.trace().empty())
         report->messages.push_back({true, encoding.trace()});
     if (!encoded) {
@@ -110,7 +123,7 @@ void MakeSymbolOrFail(const std::string& bytes, const Options& options, StyleOnc
         report->Error(failure, where, error);
         return;
     }
-    if (options.charset == "auto") report->Note(where, encoding.CharsetNote());
+    if (options.charset == "auto") report->Note(where + encoding.CharsetNote());
     const std::size_t count = encoding.symbolCount();
     if (count > 1 && !SeveralOutputsFit(options, target, count, &error)) {
         report->Error(kExitUsage, where, error);
@@ -121,6 +134,11 @@ void MakeSymbolOrFail(const std::string& bytes, const Options& options, StyleOnc
     if (!styles->Get(&style, &error)) {
         report->Error(kExitFailed, where, error);
         return;
+    }
+    if (options.haveFit) {
+        style.moduleWidth = fitted.moduleWidth;
+        style.moduleHeight = fitted.moduleHeight;
+        report->Note(fitNote);
     }
     // A sequence's files appear together, or not at all.
     const bool asWhole = options.macro && !target.empty();

@@ -33,6 +33,7 @@ struct PngJob {
     png_uint_32 xPixelsPerMetre = 0;  // 0: no pHYs chunk
     png_uint_32 yPixelsPerMetre = 0;
     std::vector<png_byte> packed;  // a 1-bit row
+    std::vector<unsigned char> grey;  // the grey row it was packed from
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
@@ -59,11 +60,23 @@ void NoFlush(png_structp) {}
 // (1 = white). The bits past the last pixel are white unless the whole row
 // is dark, as they have always been in the tool's files.
 void Pack(const unsigned char* grey, int width, std::vector<png_byte>* packed) {
+    png_byte* out = packed->data();
     bool allDark = true;
-    for (int x = 0; x < width && allDark; ++x) allDark = grey[x] < 128;
-    std::memset(packed->data(), allDark ? 0x00 : 0xFF, packed->size());
-    for (int x = 0; x < width; ++x)
-        if (grey[x] < 128) (*packed)[static_cast<std::size_t>(x / 8)] &= static_cast<png_byte>(~(0x80u >> (x % 8)));
+    int x = 0;
+    for (; x + 8 <= width; x += 8, ++out) {
+        unsigned byte = 0;
+        for (int bit = 0; bit < 8; ++bit) byte = byte << 1 | (grey[x + bit] >= 128 ? 1u : 0u);
+        *out = static_cast<png_byte>(byte);
+        allDark = allDark && byte == 0;
+    }
+    if (x < width) {
+        unsigned byte = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            byte = byte << 1 | (x + bit >= width || grey[x + bit] >= 128 ? 1u : 0u);
+        const unsigned tail = 0xFFu >> (width - x);  // the bits past the last pixel
+        allDark = allDark && (byte & ~tail & 0xFFu) == 0;
+        *out = static_cast<png_byte>(allDark ? byte & ~tail : byte);
+    }
 }
 
 // The header at the first row, then each row; 1 stops the raster on a
@@ -85,12 +98,18 @@ int OnRow(void* context, const pcd_raster_row* row) {
         if (row->y == 0) {
             try {
                 job->packed.resize((static_cast<std::size_t>(row->width) + 7) / 8);
+                job->grey.resize(static_cast<std::size_t>(row->width));
             } catch (const std::bad_alloc&) {
                 std::snprintf(job->message, sizeof job->message, "out of memory");
                 return 1;
             }
         }
-        Pack(row->pixels, row->width, &job->packed);
+        // The rows of a module are alike: packed once.
+        const std::size_t width = static_cast<std::size_t>(row->width);
+        if (row->y == 0 || std::memcmp(job->grey.data(), row->pixels, width) != 0) {
+            std::memcpy(job->grey.data(), row->pixels, width);
+            Pack(row->pixels, row->width, &job->packed);
+        }
         png_write_row(job->png, job->packed.data());
     } else {
         png_write_row(job->png, row->pixels);

@@ -22,6 +22,9 @@ struct DrawStyle {
     int rotate = 0;  // clockwise degrees (png, svg)
     int xDpi = 0;    // resolution the module size was calibrated for; 0 = none
     int yDpi = 0;
+    int zplOriginX = 0;  // zpl: ^FO in dots
+    int zplOriginY = 0;
+    int escPosWidth = 576;  // escpos: printable dots
 };
 
 // 0xRRGGBB, as the library's renderers take colours.
@@ -62,6 +65,20 @@ bool PngFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file
 // height are in millimetres.
 bool SvgFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
              std::string* error);
+
+// Vector files at the module size in dots of xDpi x yDpi (72 when none:
+// one pixel a point), in RGB or CMYK colours.
+bool PdfFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
+             std::string* error);
+bool EpsFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
+             std::string* error);
+
+// The dot bitmap for label printers (ZPL II ^GFA) and receipt printers
+// (ESC/POS GS v 0); an escpos picture wider than escPosWidth is refused.
+bool ZplFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
+             std::string* error);
+bool EscPosFile(const pcd_symbol& symbol, const DrawStyle& style, std::string* file,
+                std::string* error);
 
 // The .bmp file of the bitmap the library's exports return for the symbol
 // at this module size: 16-bit 5-5-5, bottom-up, no quiet zone.

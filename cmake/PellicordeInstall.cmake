@@ -5,8 +5,9 @@
 # the library exports none of its functions.
 include(CMakePackageConfigHelpers)
 
-set(PELLICORDE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pellicorde CACHE STRING
-    "Where the CMake package files of Pellicorde are installed, relative to the prefix")
+pellicorde_setting(PELLICORDE_INSTALL_CMAKEDIR STRING
+    "Where the CMake package files of Pellicorde are installed, relative to the prefix"
+    ${CMAKE_INSTALL_LIBDIR}/cmake/Pellicorde)
 
 # What a program linking libpellicorde.a needs besides it: the C++ runtime
 # (the library is C++ behind a C interface) and libm.

@@ -22,8 +22,9 @@ foreach(_candidate
     get_filename_component(_pellicorde_zint216_default "${_candidate}" ABSOLUTE)
   endif()
 endforeach()
-set(PELLICORDE_ZINT216_TARBALL "${_pellicorde_zint216_default}" CACHE FILEPATH
-    "Source tarball of zint 2.16 for the fewest-codeword comparisons (empty: skip them)")
+pellicorde_setting(PELLICORDE_ZINT216_TARBALL FILEPATH
+    "Source tarball of zint 2.16 for the fewest-codeword comparisons (empty: skip them)"
+    "${_pellicorde_zint216_default}")
 
 if(NOT PELLICORDE_ZINT216_TARBALL OR NOT EXISTS "${PELLICORDE_ZINT216_TARBALL}")
   message(STATUS "zint 2.16: no source tarball (PELLICORDE_ZINT216_TARBALL='${PELLICORDE_ZINT216_TARBALL}'); its comparisons are skipped")
@@ -49,7 +50,8 @@ ExternalProject_Add(pellicorde_zint216_build
     -DZINT_SHARED=OFF -DZINT_STATIC=ON -DZINT_FRONTEND=ON -DZINT_USE_PNG=ON
     -DZINT_USE_QT=OFF -DZINT_USE_GS1SE=OFF -DZINT_UNINSTALL=OFF
   BUILD_BYPRODUCTS "${_pellicorde_zint216_lib}" "${_pellicorde_zint216_prefix}/install/bin/zint")
-set(PELLICORDE_ZINT216_CLI "${_pellicorde_zint216_prefix}/install/bin/zint")
+set(PELLICORDE_ZINT216_CLI "${_pellicorde_zint216_prefix}/install/bin/zint" CACHE INTERNAL
+    "zint 2.16's front end, for the benchmarks")
 
 file(MAKE_DIRECTORY "${_pellicorde_zint216_prefix}/install/include")
 add_library(pellicorde_zint216 STATIC IMPORTED GLOBAL)

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "matrix_runs.h"
+
 namespace pcd {
 
 Pixel PixelOf(std::uint32_t colour, int channels) {
@@ -62,8 +64,15 @@ void PictureRows::Paint(std::int64_t y, unsigned char* out) const {
         const std::int64_t upright = rotation == 0 ? y : Height() - 1 - y;
         const int row = static_cast<int>((upright - quiet) / picture_.style.moduleHeight);
         const std::int64_t moduleWidth = picture_.style.moduleWidth;
-        for (int column = 0; column < s.module_columns; ++column)
-            Fill(out, quiet + column * moduleWidth, moduleWidth, Module(row, column), rotation == 180);
+        // A run of equal modules is one fill.
+        const unsigned char* bits = s.matrix + static_cast<std::size_t>(row) * s.row_bytes;
+        unsigned dark = bits[0] >> 7;
+        for (int column = 0; column < s.module_columns; dark ^= 1) {
+            const int end = NextModule(bits, s.module_columns, column, dark ^ 1);
+            Fill(out, quiet + column * moduleWidth, (end - column) * moduleWidth, dark != 0,
+                 rotation == 180);
+            column = end;
+        }
     } else {
         // A module column: clockwise, the bottom row comes first.
         const std::int64_t upright = rotation == 90 ? y : Height() - 1 - y;

@@ -123,7 +123,8 @@ bool MakeRequest(const void* data, std::size_t length, const pcd_options* option
         if (!known)
             return Fail(failure, PCD_ERR_ARGUMENT,
                         "options.size is " + std::to_string(options->size) + "; this library takes " +
-                            std::to_string(sizeof(pcd_options)) + " (set by pcd_options_init) or " +
+                            std::to_string(sizeof(pcd_options)) + " (set by pcd_options_init), " +
+                            std::to_string(offsetof(pcd_options, charset)) + " (before charset) or " +
                             std::to_string(PCD_OPTIONS_SIZE_0_1_0) + " (version 0.1.0)");
         std::memcpy(&request->options, options, options->size);
         request->options.size = sizeof(pcd_options);

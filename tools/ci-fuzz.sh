@@ -11,7 +11,7 @@
 #
 # TOTAL is the fuzzing time of the whole run, shared evenly by the targets:
 # seconds, or a number with s, m or h (1h). Without it each target gets
-# PELLICORDE_FUZZ_SECONDS. WORKERS is the number of fuzzing processes per
+# PELLICORDE_FUZZ_SECONDS. Targets run side by side, cores / WORKERS at a time. WORKERS is the number of fuzzing processes per
 # target (libFuzzer's -fork), a number or "all" for every core; default 1.
 # An hour on all cores: tools/ci-fuzz.sh 1h all
 #
@@ -57,8 +57,12 @@ cmake --build "$dir" -j "$jobs"
 targets=${PELLICORDE_FUZZ_TARGETS:-$(cd "$dir/fuzz" && ls fuzz_* | sed 's/^fuzz_//' | sort)}
 [[ -n $targets ]] || { echo "no fuzz targets were built" >&2; exit 1; }
 count=$(wc -w <<<"$targets")
+# Targets run side by side, as many as the cores hold at the workers each.
+parallel=$(( jobs / workers ))
+[[ $parallel -ge 1 ]] || parallel=1
+[[ $parallel -le $count ]] || parallel=$count
 if [[ -n $total ]]; then
-    seconds=$((total / count))
+    seconds=$((total * parallel / count))
     [[ $seconds -ge 1 ]] || seconds=1
 else
     seconds=${PELLICORDE_FUZZ_SECONDS:-60}
@@ -70,10 +74,10 @@ scratch_base=/tmp
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-failed=()
-summary=()
-for target in $targets; do
-    work="$dir/run/$target"
+# One target's run; its summary line and report go to files in its folder,
+# so that several targets can run side by side.
+fuzz_one() {
+    local target=$1 work="$dir/run/$1" seeds inputs options scratch status executions speed corpus
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/findings"
     cp fuzz/corpus/"$target"/* "$work/corpus/"
@@ -108,8 +112,28 @@ for target in $targets; do
         speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/log" | tail -1)
     fi
     corpus=$(ls "$work/corpus" | wc -l)
-    summary+=("$(printf '%-18s %10s executions %6s/s  corpus %4s -> %4s' "$target" "${executions:-?}" \
-        "${speed:-?}" "$seeds" "$corpus")")
+    printf '%-18s %10s executions %6s/s  corpus %4s -> %4s\n' "$target" "${executions:-?}" \
+        "${speed:-?}" "$seeds" "$corpus" >"$work/summary"
+    echo "$status" >"$work/status"
+}
+
+running=0
+for target in $targets; do
+    if [[ $running -ge $parallel ]]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    fuzz_one "$target" &
+    running=$((running + 1))
+done
+wait
+
+failed=()
+summary=()
+for target in $targets; do
+    work="$dir/run/$target"
+    summary+=("$(cat "$work/summary" 2>/dev/null || echo "$target: no summary")")
+    status=$(cat "$work/status" 2>/dev/null || echo 1)
     if [[ $status -ne 0 ]]; then
         failed+=("$target")
         echo "fuzz_$target failed (status $status); its report:"

@@ -4,7 +4,7 @@
 # Wine (32-bit, hence the i386 architecture, and 64-bit), for the npm
 # package emscripten, Chromium and Node, for the bindings' tests Mono's
 # C# compiler and Free Pascal, and what the Python package builds and tests
-# with.
+# with, and Ghostscript and poppler-utils for the print formats' tests.
 set -eu
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo "$0" "$@"
@@ -13,7 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 dpkg --add-architecture i386
 apt-get update
 apt-get install -y --no-install-recommends \
-    build-essential cmake pkg-config ca-certificates \
+    build-essential cmake pkg-config ca-certificates ghostscript poppler-utils \
     libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
     libzxing-dev libzint-dev \
     clang-14 libclang-rt-14-dev llvm-14 valgrind time strace util-linux \

@@ -263,6 +263,45 @@ namespace Pellicorde
         }
 
         [StructLayout(LayoutKind.Sequential)]
+        public struct Document
+        {
+            public int Status;
+            public IntPtr Message;
+            public IntPtr Bytes;       // length bytes of the file
+            public UIntPtr Length;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        public struct VectorOptions
+        {
+            public UIntPtr Size;
+            public int ModuleWidth;    // dots
+            public int ModuleHeight;
+            public int Quiet;
+            public uint Dark;
+            public uint Light;
+            public int Rotation;
+            public double DpiX;
+            public double DpiY;
+            public int Cmyk;
+            [MarshalAs(UnmanagedType.ByValArray, SizeConst = 4)] public double[] DarkCmyk;
+            [MarshalAs(UnmanagedType.ByValArray, SizeConst = 4)] public double[] LightCmyk;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        public struct LabelOptions
+        {
+            public UIntPtr Size;
+            public int ModuleWidth;    // dots
+            public int ModuleHeight;
+            public int Quiet;
+            public int Rotation;
+            public int OriginX;
+            public int OriginY;
+            public int MaxWidth;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
         public struct DecodedSegment
         {
             public int Eci;
@@ -314,6 +353,30 @@ namespace Pellicorde
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void pcd_png_free(IntPtr png);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int pcd_dots_for_mm(double mm, double dpi);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_document_free(IntPtr document);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_vector_options_init(out VectorOptions options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern IntPtr pcd_render_pdf(IntPtr symbol, ref VectorOptions options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern IntPtr pcd_render_eps(IntPtr symbol, ref VectorOptions options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_label_options_init(out LabelOptions options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern IntPtr pcd_render_zpl(IntPtr symbol, ref LabelOptions options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern IntPtr pcd_render_escpos(IntPtr symbol, ref LabelOptions options);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr pcd_decode_matrix(byte[] matrix, int rows, int moduleColumns,

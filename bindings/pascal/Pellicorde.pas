@@ -223,6 +223,42 @@ type
     length: NativeUInt;
   end;
 
+  PPcdDocument = ^TPcdDocument;
+  TPcdDocument = record
+    status: TPcdStatus;
+    message: PAnsiChar;
+    bytes: PByte;
+    length: NativeUInt;
+  end;
+
+  PPcdVectorOptions = ^TPcdVectorOptions;
+  TPcdVectorOptions = record
+    size: NativeUInt;
+    module_width: LongInt;
+    module_height: LongInt;
+    quiet: LongInt;
+    dark: LongWord;
+    light: LongWord;
+    rotation: LongInt;
+    dpi_x: Double;
+    dpi_y: Double;
+    cmyk: LongInt;
+    dark_cmyk: array[0..3] of Double;
+    light_cmyk: array[0..3] of Double;
+  end;
+
+  PPcdLabelOptions = ^TPcdLabelOptions;
+  TPcdLabelOptions = record
+    size: NativeUInt;
+    module_width: LongInt;
+    module_height: LongInt;
+    quiet: LongInt;
+    rotation: LongInt;
+    origin_x: LongInt;
+    origin_y: LongInt;
+    max_width: LongInt;
+  end;
+
   PPcdDecodedSegment = ^TPcdDecodedSegment;
   TPcdDecodedSegment = record
     eci: LongInt;
@@ -291,6 +327,22 @@ function pcd_write_png(symbol: PPcdSymbol; options: PPcdPngOptions; write: TPcdW
 function pcd_render_png(symbol: PPcdSymbol; options: PPcdPngOptions): PPcdPng; cdecl;
   external PcdLib name 'pcd_render_png';
 procedure pcd_png_free(png: PPcdPng); cdecl; external PcdLib name 'pcd_png_free';
+function pcd_dots_for_mm(mm: Double; dpi: Double): LongInt; cdecl;
+  external PcdLib name 'pcd_dots_for_mm';
+procedure pcd_document_free(document: PPcdDocument); cdecl;
+  external PcdLib name 'pcd_document_free';
+procedure pcd_vector_options_init(options: PPcdVectorOptions); cdecl;
+  external PcdLib name 'pcd_vector_options_init';
+function pcd_render_pdf(symbol: PPcdSymbol; options: PPcdVectorOptions): PPcdDocument; cdecl;
+  external PcdLib name 'pcd_render_pdf';
+function pcd_render_eps(symbol: PPcdSymbol; options: PPcdVectorOptions): PPcdDocument; cdecl;
+  external PcdLib name 'pcd_render_eps';
+procedure pcd_label_options_init(options: PPcdLabelOptions); cdecl;
+  external PcdLib name 'pcd_label_options_init';
+function pcd_render_zpl(symbol: PPcdSymbol; options: PPcdLabelOptions): PPcdDocument; cdecl;
+  external PcdLib name 'pcd_render_zpl';
+function pcd_render_escpos(symbol: PPcdSymbol; options: PPcdLabelOptions): PPcdDocument; cdecl;
+  external PcdLib name 'pcd_render_escpos';
 function pcd_decode_matrix(matrix: PByte; rows, module_columns: LongInt;
   row_bytes: NativeUInt): PPcdDecoded; cdecl; external PcdLib name 'pcd_decode_matrix';
 procedure pcd_decoded_free(decoded: PPcdDecoded); cdecl; external PcdLib name 'pcd_decoded_free';

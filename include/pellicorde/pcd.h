@@ -549,6 +549,125 @@ PCD_API pcd_png* PCD_CALL pcd_render_png(const pcd_symbol* symbol, const pcd_png
 /* Releases a PNG. Null is ignored. */
 PCD_API void PCD_CALL pcd_png_free(pcd_png* png);
 
+/* ---- Printer dots ----------------------------------------------------------
+ *
+ * On a printer a module that is not a whole number of dots prints bars of
+ * uneven width, which scanners reject: an X-dimension in millimetres is
+ * first snapped to whole dots, and every renderer below takes its module
+ * size in dots. */
+
+/* The length `mm` (millimetres) in whole dots at `dpi` dots per inch:
+ * round(mm x dpi / 25.4), halves rounded up (a result within 1e-9 of a
+ * half counts as the half). Returns at least 1 for a length of half a dot
+ * or more; 0 when the length is below half a dot (too thin to print: the
+ * smallest length this dpi takes is 12.7 / dpi mm); -1 when mm is not a
+ * finite number above 0, dpi is not within PCD_MIN_DPI..PCD_MAX_DPI (1 to
+ * 8999), or the result
+ * would exceed PCD_MAX_IMAGE_SIDE. The X actually printed is
+ * dots x 25.4 / dpi mm. */
+PCD_API int PCD_CALL pcd_dots_for_mm(double mm, double dpi);
+
+/* ---- Files in memory -------------------------------------------------- */
+
+typedef struct pcd_document {
+    pcd_status status;
+    const char* message;        /* as in pcd_result */
+    const unsigned char* bytes; /* the whole file, owned by the object; NULL on failure */
+    size_t length;              /* bytes in it, 0 on failure */
+} pcd_document;
+
+/* Releases a document of pcd_render_pdf, _eps, _zpl or _escpos. Null is
+ * ignored. */
+PCD_API void PCD_CALL pcd_document_free(pcd_document* document);
+
+/* ---- PDF and EPS -------------------------------------------------------
+ *
+ * Vector files at a physical size: the picture of pcd_render_raster for the
+ * same module size, quiet zone, colours and rotation, with one pixel one
+ * dot of dpi_x by dpi_y dots per inch, so that a rasterizer at that
+ * resolution gives back the raster pixel for pixel. A light rectangle over
+ * the whole picture, then the dark runs of each module row as filled
+ * rectangles, merged per run; no raster, no font.
+ *
+ * PDF (1.4): one page whose MediaBox is the picture, (width x 72 / dpi_x)
+ * by (height x 72 / dpi_y) points, one uncompressed content stream.
+ * EPS (EPSF-3.0): %%BoundingBox the picture rounded out to whole points,
+ * %%HiResBoundingBox the exact size; origin at 0 0. */
+
+typedef struct pcd_vector_options {
+    size_t size;       /* sizeof(pcd_vector_options), by pcd_vector_options_init */
+    int module_width;  /* dots, >= 1, default 2 */
+    int module_height; /* dots, >= 1, default 6 */
+    int quiet;         /* module widths, >= 0, default 2 */
+    uint32_t dark;     /* 0xRRGGBB, default 0x000000 */
+    uint32_t light;    /* 0xRRGGBB, default 0xFFFFFF */
+    int rotation;      /* 0 (default), 90, 180, 270 */
+    /* Dots per inch along the symbol's rows (with module_width) and columns
+     * (with module_height), each PCD_MIN_DPI..PCD_MAX_DPI, default 72 (one dot a
+     * point). A quarter turn swaps them with the picture. */
+    double dpi_x;
+    double dpi_y;
+    /* Nonzero: the colours are dark_cmyk and light_cmyk (DeviceCMYK), and
+     * dark and light are ignored. Each component a percentage 0..100. */
+    int cmyk;
+    double dark_cmyk[4];  /* C, M, Y, K; default 0, 0, 0, 100 */
+    double light_cmyk[4]; /* default 0, 0, 0, 0 */
+} pcd_vector_options;
+
+/* Defaults as listed above; size = sizeof(pcd_vector_options). A null
+ * options is ignored. */
+PCD_API void PCD_CALL pcd_vector_options_init(pcd_vector_options* options);
+
+/* Writes symbol (borrowed) as a PDF or EPS file into memory. options NULL
+ * means the defaults. Errors: those of pcd_render_raster, and
+ * PCD_ERR_OPTION for a dpi or CMYK component out of range. Never returns
+ * null (see pcd_encode); release with pcd_document_free. */
+PCD_API pcd_document* PCD_CALL pcd_render_pdf(const pcd_symbol* symbol,
+                                              const pcd_vector_options* options);
+PCD_API pcd_document* PCD_CALL pcd_render_eps(const pcd_symbol* symbol,
+                                              const pcd_vector_options* options);
+
+/* ---- Label and receipt printers ----------------------------------------
+ *
+ * The exact dot bitmap of the picture (pcd_render_raster's pixels, one
+ * pixel a printer dot, colours aside: dark modules print), in the printer's
+ * own language, so that the printer prints this symbol rather than an
+ * encoding of its own. Rows are packed most significant bit leftmost,
+ * 1 = a printed dot, padded with 0 bits to whole bytes.
+ *
+ * ZPL II: "^XA\n^FOx,y^GFA,b,b,d,HEX^FS\n^XZ\n", b = rows x d bytes, d bytes
+ * a row, the bitmap in uncompressed hexadecimal (upper case).
+ * ESC/POS: the raster image command GS v 0 (1D 76 30 00 xL xH yL yH, then
+ * the data; x bytes a row, y rows) once for each band of at most 2303
+ * rows, top band first. */
+
+typedef struct pcd_label_options {
+    size_t size;       /* sizeof(pcd_label_options), by pcd_label_options_init */
+    int module_width;  /* dots, >= 1, default 2 */
+    int module_height; /* dots, >= 1, default 6 */
+    int quiet;         /* module widths, >= 0, default 2 */
+    int rotation;      /* 0 (default), 90, 180, 270 */
+    int origin_x;      /* ZPL: ^FO in dots, 0..32000, default 0 */
+    int origin_y;
+    int max_width;     /* ESC/POS: the printable width in dots, 8..65535,
+                          default 576 (80 mm paper at 203 dpi); a wider
+                          picture is PCD_ERR_IMAGE_SIZE, naming its width */
+} pcd_label_options;
+
+/* Defaults as listed above; size = sizeof(pcd_label_options). A null
+ * options is ignored. */
+PCD_API void PCD_CALL pcd_label_options_init(pcd_label_options* options);
+
+/* Writes symbol (borrowed) as a ZPL label or as ESC/POS commands into
+ * memory. options NULL means the defaults. Errors: those of
+ * pcd_render_raster, PCD_ERR_OPTION for an origin or max_width out of
+ * range, and (ESC/POS) PCD_ERR_IMAGE_SIZE for a picture wider than
+ * max_width. Never returns null; release with pcd_document_free. */
+PCD_API pcd_document* PCD_CALL pcd_render_zpl(const pcd_symbol* symbol,
+                                              const pcd_label_options* options);
+PCD_API pcd_document* PCD_CALL pcd_render_escpos(const pcd_symbol* symbol,
+                                                 const pcd_label_options* options);
+
 /* ---- Decoding ------------------------------------------------------------
  *
  * pcd_decode_matrix reads a PDF417 symbol back from its module matrix, in

@@ -77,6 +77,23 @@ export interface PngOptions extends DrawOptions {
   dpiY?: number;
 }
 
+/** PDF and EPS options: the module size in printer dots of dpiX x dpiY
+ * (default 72, a dot a point), so the page is the symbol's physical size. */
+export interface VectorOptions extends DrawOptions {
+  dpiX?: number;
+  dpiY?: number;
+}
+
+/** ZPL and ESC/POS options: the module size in printer dots; dark and
+ * light do not apply (dark dots print). */
+export interface LabelOptions extends Omit<DrawOptions, 'dark' | 'light'> {
+  /** ZPL: the field origin ^FO in dots, default 0. */
+  originX?: number;
+  originY?: number;
+  /** ESC/POS: the printable width in dots, default 576. */
+  maxWidth?: number;
+}
+
 /** Pixels of a drawn symbol, top row first, no padding. */
 export interface Raster {
   readonly width: number;
@@ -328,6 +345,26 @@ export class Pdf417Symbol {
     });
   }
 
+  /** A one-page PDF of filled rectangles at the physical size. */
+  toPDF(options?: VectorOptions): Uint8Array {
+    return render(this, 'pcd_pdf', options, documentBytes);
+  }
+
+  /** The same drawing as Encapsulated PostScript. */
+  toEPS(options?: VectorOptions): Uint8Array {
+    return render(this, 'pcd_eps', options, documentBytes);
+  }
+
+  /** A ZPL II label: the dot bitmap as a ^GFA graphic field. */
+  toZPL(options?: LabelOptions): Uint8Array {
+    return render(this, 'pcd_zpl', options, documentBytes);
+  }
+
+  /** ESC/POS raster commands (GS v 0) of the dot bitmap. */
+  toESCPOS(options?: LabelOptions): Uint8Array {
+    return render(this, 'pcd_escpos', options, documentBytes);
+  }
+
   /** The symbol's pixels: grey by default, R, G, B with `rgb`. */
   toRaster(options?: DrawOptions & { rgb?: boolean }): Raster {
     return render(this, 'pcd_raster', options, (w, raster) => {
@@ -377,27 +414,50 @@ function colour(key: string, value: unknown): number {
 const drawingLocal: ReadonlySet<string> = new Set(['dark', 'light', 'invert', 'rotate']);
 const drawingRenamed: Record<string, string | null> = { rotation: null, dark: null, light: null };
 
-type Renderer = 'pcd_svg' | 'pcd_raster' | 'pcd_png';
+type Renderer = 'pcd_svg' | 'pcd_raster' | 'pcd_png' | 'pcd_pdf' | 'pcd_eps' | 'pcd_zpl' | 'pcd_escpos';
 
-// Each renderer's options initialiser, render and free function.
+// Each renderer's options initialiser, render and free function, and its
+// records (`${kind}_options` and `kind` unless named).
 function rendererOf(e: Wasm['exports'], kind: Renderer) {
+  const vector = { init: e.pcd_vector_options_init, free: e.pcd_document_free, options: 'pcd_vector_options', result: 'pcd_document' };
+  const label = { init: e.pcd_label_options_init, free: e.pcd_document_free, options: 'pcd_label_options', result: 'pcd_document' };
   switch (kind) {
     case 'pcd_svg':
-      return { init: e.pcd_svg_options_init, render: e.pcd_render_svg, free: e.pcd_svg_free };
+      return { init: e.pcd_svg_options_init, render: e.pcd_render_svg, free: e.pcd_svg_free, options: `${kind}_options`, result: kind };
     case 'pcd_raster':
-      return { init: e.pcd_raster_options_init, render: e.pcd_render_raster, free: e.pcd_raster_free };
+      return { init: e.pcd_raster_options_init, render: e.pcd_render_raster, free: e.pcd_raster_free, options: `${kind}_options`, result: kind };
     case 'pcd_png':
-      return { init: e.pcd_png_options_init, render: e.pcd_render_png, free: e.pcd_png_free };
+      return { init: e.pcd_png_options_init, render: e.pcd_render_png, free: e.pcd_png_free, options: `${kind}_options`, result: kind };
+    case 'pcd_pdf':
+      return { ...vector, render: e.pcd_render_pdf };
+    case 'pcd_eps':
+      return { ...vector, render: e.pcd_render_eps };
+    case 'pcd_zpl':
+      return { ...label, render: e.pcd_render_zpl };
+    case 'pcd_escpos':
+      return { ...label, render: e.pcd_render_escpos };
   }
+}
+
+function documentBytes(w: Wasm, document: number): Uint8Array {
+  const start = w.read(document, field(w, 'pcd_document', 'bytes'));
+  return w.heap().slice(start, start + w.read(document, field(w, 'pcd_document', 'length')));
+}
+
+/** An X-dimension in whole printer dots: round(mm x dpi / 25.4), halves
+ * up; 0 below half a dot, -1 for a length not above 0 or a dpi outside 1..8999. */
+export function dotsForMm(mm: number, dpi: number): number {
+  return wasm().exports.pcd_dots_for_mm(mm, dpi);
 }
 
 // Renders `symbol` with the renderer whose records are `kind` and
 // `${kind}_options`: its options, the call, the copy out, the frees.
-function render<T>(symbol: Pdf417Symbol, kind: Renderer, options: DrawOptions | undefined, copy: (w: Wasm, object: number) => T): T {
+function render<T>(symbol: Pdf417Symbol, kind: Renderer, options: DrawOptions | LabelOptions | undefined, copy: (w: Wasm, object: number) => T): T {
   const w = wasm();
   const e = w.exports;
   const renderer = rendererOf(e, kind);
-  const optionsRecord = `${kind}_options`;
+  const optionsRecord = renderer.options;
+  const resultRecord = renderer.result;
   const table = fields(w, optionsRecord, drawingRenamed);
   const owned: number[] = [];
   try {
@@ -405,7 +465,9 @@ function render<T>(symbol: Pdf417Symbol, kind: Renderer, options: DrawOptions | 
     owned.push(o);
     renderer.init(o);
     applyOptions(w, o, table, options, owned, drawingLocal, 'drawing option');
-    const d = options ?? {};
+    const d: DrawOptions = options ?? {};
+    if (resultRecord === 'pcd_document' && optionsRecord === 'pcd_label_options' && (d.dark !== undefined || d.light !== undefined))
+      throw optionError('dark and light do not apply to label printers: dark dots print');
     if (d.invert !== undefined && typeof d.invert !== 'boolean') throw optionError(`invert must be true or false, not ${describe(d.invert)}`);
     if (d.dark !== undefined) w.write(o, field(w, optionsRecord, 'dark'), colour('dark', d.dark));
     if (d.light !== undefined) w.write(o, field(w, optionsRecord, 'light'), colour('light', d.light));
@@ -414,8 +476,8 @@ function render<T>(symbol: Pdf417Symbol, kind: Renderer, options: DrawOptions | 
     owned.push(placed);
     const object = renderer.render(placed, o);
     try {
-      const status = w.read(object, field(w, kind, 'status'));
-      if (status !== 0) throw new PellicordeError(statusCode(w, status), status, w.string(w.read(object, field(w, kind, 'message'))));
+      const status = w.read(object, field(w, resultRecord, 'status'));
+      if (status !== 0) throw new PellicordeError(statusCode(w, status), status, w.string(w.read(object, field(w, resultRecord, 'message'))));
       return copy(w, object);
     } finally {
       renderer.free(object);
@@ -429,6 +491,12 @@ const encodeLocal: ReadonlySet<string> = new Set();
 // macro is encodeMacro's (invert, a drawing option here, is not in the table).
 const encodeRenamed: Record<string, string | null> = { macro: null };
 
+function hasValues(options: object | undefined | null): boolean {
+  if (options === undefined || options === null) return false;
+  for (const value of Object.values(options)) if (value !== undefined) return true;
+  return false;
+}
+
 function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean): Pdf417Symbol[] {
   const w = wasm();
   const e = w.exports;
@@ -440,9 +508,9 @@ function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean
   }
   const owned: number[] = [];
   try {
-    // No options: NULL, the library's defaults.
+    // No options (or none given a value): NULL, the library's defaults.
     let o = 0;
-    if (macro || (options !== undefined && options !== null)) {
+    if (macro || hasValues(options)) {
       o = w.alloc(w.layout('pcd_options').size);
       owned.push(o);
       e.pcd_options_init(o);

@@ -53,6 +53,14 @@ interface Exports {
   pcd_png_options_init(options: number): void;
   pcd_render_png(symbol: number, options: number): number;
   pcd_png_free(png: number): void;
+  pcd_vector_options_init(options: number): void;
+  pcd_render_pdf(symbol: number, options: number): number;
+  pcd_render_eps(symbol: number, options: number): number;
+  pcd_label_options_init(options: number): void;
+  pcd_render_zpl(symbol: number, options: number): number;
+  pcd_render_escpos(symbol: number, options: number): number;
+  pcd_document_free(document: number): void;
+  pcd_dots_for_mm(mm: number, dpi: number): number;
 }
 
 const decoder = new TextDecoder();

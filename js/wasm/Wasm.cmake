@@ -16,6 +16,8 @@ set(pellicorde_wasm_exports
   pcd_render_raster pcd_raster_free pcd_raster_options_init
   pcd_render_svg pcd_svg_free pcd_svg_options_init
   pcd_render_png pcd_png_free pcd_png_options_init
+  pcd_render_pdf pcd_render_eps pcd_vector_options_init
+  pcd_render_zpl pcd_render_escpos pcd_label_options_init pcd_document_free pcd_dots_for_mm
   pcd_status_name pcd_version
   pcd_js_records pcd_js_bytes_in_use malloc free)
 list(TRANSFORM pellicorde_wasm_exports PREPEND _)

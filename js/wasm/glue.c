@@ -125,6 +125,39 @@ static const pcd_js_field kSvg[] = {
     END,
 };
 
+/* The print renderers' options (the CMYK arrays left out: the JavaScript
+ * colours are RGB) and their document. */
+static const pcd_js_field kVectorOptions[] = {
+    FIELD(pcd_vector_options, module_width, FIELD_INT),
+    FIELD(pcd_vector_options, module_height, FIELD_INT),
+    FIELD(pcd_vector_options, quiet, FIELD_INT),
+    FIELD(pcd_vector_options, dark, FIELD_UINT),
+    FIELD(pcd_vector_options, light, FIELD_UINT),
+    FIELD(pcd_vector_options, rotation, FIELD_INT),
+    FIELD(pcd_vector_options, dpi_x, FIELD_DOUBLE),
+    FIELD(pcd_vector_options, dpi_y, FIELD_DOUBLE),
+    END,
+};
+
+static const pcd_js_field kLabelOptions[] = {
+    FIELD(pcd_label_options, module_width, FIELD_INT),
+    FIELD(pcd_label_options, module_height, FIELD_INT),
+    FIELD(pcd_label_options, quiet, FIELD_INT),
+    FIELD(pcd_label_options, rotation, FIELD_INT),
+    FIELD(pcd_label_options, origin_x, FIELD_INT),
+    FIELD(pcd_label_options, origin_y, FIELD_INT),
+    FIELD(pcd_label_options, max_width, FIELD_INT),
+    END,
+};
+
+static const pcd_js_field kDocument[] = {
+    FIELD(pcd_document, status, FIELD_INT),
+    FIELD(pcd_document, message, FIELD_STRING),
+    FIELD(pcd_document, bytes, FIELD_POINTER),
+    FIELD(pcd_document, length, FIELD_SIZE),
+    END,
+};
+
 #define RECORD(type, fields) {#type, (unsigned)sizeof(type), fields}
 
 static const pcd_js_record kRecords[] = {
@@ -137,6 +170,9 @@ static const pcd_js_record kRecords[] = {
     RECORD(pcd_svg, kSvg),
     RECORD(pcd_png_options, kPngOptions),
     RECORD(pcd_png, kPng),
+    RECORD(pcd_vector_options, kVectorOptions),
+    RECORD(pcd_label_options, kLabelOptions),
+    RECORD(pcd_document, kDocument),
     {NULL, 0, NULL},
 };
 

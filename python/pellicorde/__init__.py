@@ -14,6 +14,6 @@ from . import _pellicorde
 from ._pellicorde import *  # noqa: F401,F403
 from ._pellicorde import __version__  # noqa: F401
 
-__all__ = ["encode", "encode_macro", "Symbol", "MAX_INPUT_LENGTH", "MAX_MACRO_INPUT"] + sorted(
+__all__ = ["encode", "encode_macro", "dots_for_mm", "Symbol", "MAX_INPUT_LENGTH", "MAX_MACRO_INPUT"] + sorted(
     name for name in dir(_pellicorde) if name.endswith("Error")
 )

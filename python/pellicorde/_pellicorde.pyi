@@ -124,7 +124,46 @@ class Symbol:
         rotate: Rotation = 0,
         dpi: Union[None, int, Tuple[int, int]] = None,
     ) -> Image: ...
+    def to_pdf(
+        self,
+        *,
+        module: Optional[Tuple[int, int]] = None,
+        quiet: int = 2,
+        fg: Colour = 0x000000,
+        bg: Colour = 0xFFFFFF,
+        invert: bool = False,
+        rotate: Rotation = 0,
+        dpi: Union[None, int, Tuple[int, int]] = None,
+    ) -> bytes: ...
+    def to_eps(
+        self,
+        *,
+        module: Optional[Tuple[int, int]] = None,
+        quiet: int = 2,
+        fg: Colour = 0x000000,
+        bg: Colour = 0xFFFFFF,
+        invert: bool = False,
+        rotate: Rotation = 0,
+        dpi: Union[None, int, Tuple[int, int]] = None,
+    ) -> bytes: ...
+    def to_zpl(
+        self,
+        *,
+        module: Optional[Tuple[int, int]] = None,
+        quiet: int = 2,
+        rotate: Rotation = 0,
+        dpi: Union[None, int, Tuple[int, int]] = None,
+    ) -> bytes: ...
+    def to_escpos(
+        self,
+        *,
+        module: Optional[Tuple[int, int]] = None,
+        quiet: int = 2,
+        rotate: Rotation = 0,
+        dpi: Union[None, int, Tuple[int, int]] = None,
+    ) -> bytes: ...
 
+def dots_for_mm(mm: float, dpi: float) -> int: ...
 def encode(
     data: Data,
     *,

@@ -125,6 +125,12 @@ PYBIND11_MODULE(_pellicorde, module) {
     AddRasterClass(module);
     module.def("encode", &Encode, py::arg("data"), kEncodeDoc);
     module.def("encode_macro", &EncodeMacro, py::arg("data"), kEncodeMacroDoc);
+    module.def(
+        "dots_for_mm", [](double mm, double dpi) { return pcd_dots_for_mm(mm, dpi); }, py::arg("mm"),
+        py::arg("dpi"),
+        "dots_for_mm(mm, dpi) -> int\n\n"
+        "An X-dimension in whole printer dots: round(mm x dpi / 25.4), halves up; 0 below\n"
+        "half a dot, -1 for a length that is not above 0 or a dpi outside 1..8999.");
     module.attr("__version__") = pcd_version();
     module.attr("MAX_INPUT_LENGTH") = PCD_MAX_INPUT_LENGTH;
     module.attr("MAX_MACRO_INPUT") = PCD_MAX_MACRO_INPUT;

@@ -4,6 +4,7 @@
 #include "keywords.h"
 
 #include <memory>
+#include <string>
 
 namespace py = pybind11;
 
@@ -17,6 +18,7 @@ struct Deleter {
 using RasterPtr = std::unique_ptr<pcd_raster, Deleter<pcd_raster, pcd_raster_free>>;
 using SvgPtr = std::unique_ptr<pcd_svg, Deleter<pcd_svg, pcd_svg_free>>;
 using PngPtr = std::unique_ptr<pcd_png, Deleter<pcd_png, pcd_png_free>>;
+using DocumentPtr = std::unique_ptr<pcd_document, Deleter<pcd_document, pcd_document_free>>;
 
 // A raster's pixels as a read-only buffer, (height, width) or (height,
 // width, 3).
@@ -41,7 +43,70 @@ RasterPtr Raster(const Symbol& symbol, const py::kwargs& draw, const char* funct
     return raster;
 }
 
+template <typename Options>
+py::bytes Print(const Symbol& symbol, const Options& options,
+                pcd_document* (*render)(const pcd_symbol*, const Options*)) {
+    DocumentPtr document;
+    {
+        py::gil_scoped_release released;
+        document.reset(render(&symbol.raw(), &options));
+    }
+    if (document->status != PCD_OK) RaiseStatus(document->status, document->message);
+    return py::bytes(reinterpret_cast<const char*>(document->bytes), document->length);
+}
+
+pcd_vector_options VectorOptions(const py::kwargs& draw, const char* function) {
+    const Drawing drawing = ReadDrawing(draw, function);
+    const pcd_raster_options looks = RasterOptions(drawing);
+    pcd_vector_options options;
+    pcd_vector_options_init(&options);
+    options.module_width = looks.module_width;
+    options.module_height = looks.module_height;
+    options.quiet = looks.quiet;
+    options.dark = looks.dark;
+    options.light = looks.light;
+    options.rotation = looks.rotation;
+    if (drawing.dpiX > 0) {
+        options.dpi_x = drawing.dpiX;
+        options.dpi_y = drawing.dpiY;
+    }
+    return options;
+}
+
+// Label printers print dark dots: colours and the drawn negative do not
+// apply (encode(..., ) gives no inverted matrix here).
+pcd_label_options LabelOptions(const py::kwargs& draw, const char* function) {
+    const Drawing drawing = ReadDrawing(draw, function);
+    if (drawing.invert || drawing.fg != 0x000000 || drawing.bg != 0xFFFFFF)
+        throw py::type_error(std::string(function) +
+                             "() prints dark dots: fg, bg and invert do not apply");
+    const pcd_raster_options looks = RasterOptions(drawing);
+    pcd_label_options options;
+    pcd_label_options_init(&options);
+    options.module_width = looks.module_width;
+    options.module_height = looks.module_height;
+    options.quiet = looks.quiet;
+    options.rotation = looks.rotation;
+    return options;
+}
+
 }  // namespace
+
+py::bytes ToPdf(const Symbol& symbol, const py::kwargs& draw) {
+    return Print(symbol, VectorOptions(draw, "to_pdf"), pcd_render_pdf);
+}
+
+py::bytes ToEps(const Symbol& symbol, const py::kwargs& draw) {
+    return Print(symbol, VectorOptions(draw, "to_eps"), pcd_render_eps);
+}
+
+py::bytes ToZpl(const Symbol& symbol, const py::kwargs& draw) {
+    return Print(symbol, LabelOptions(draw, "to_zpl"), pcd_render_zpl);
+}
+
+py::bytes ToEscPos(const Symbol& symbol, const py::kwargs& draw) {
+    return Print(symbol, LabelOptions(draw, "to_escpos"), pcd_render_escpos);
+}
 
 py::str ToSvg(const Symbol& symbol, const py::kwargs& draw) {
     pcd_svg_options options = SvgOptions(ReadDrawing(draw, "to_svg"), symbol.raw());

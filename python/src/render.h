@@ -14,6 +14,12 @@ pybind11::str ToSvg(const Symbol& symbol, const pybind11::kwargs& draw);
 pybind11::bytes ToPng(const Symbol& symbol, const pybind11::kwargs& draw);
 pybind11::memoryview ToRaster(const Symbol& symbol, const pybind11::kwargs& draw);
 pybind11::object ToImage(const Symbol& symbol, const pybind11::kwargs& draw);
+// The print formats: module sizes in printer dots of `dpi` (PDF and EPS at
+// that physical size, 72 dpi without one).
+pybind11::bytes ToPdf(const Symbol& symbol, const pybind11::kwargs& draw);
+pybind11::bytes ToEps(const Symbol& symbol, const pybind11::kwargs& draw);
+pybind11::bytes ToZpl(const Symbol& symbol, const pybind11::kwargs& draw);
+pybind11::bytes ToEscPos(const Symbol& symbol, const pybind11::kwargs& draw);
 
 // Registers the raster's buffer exporter.
 void AddRasterClass(pybind11::module_& module);

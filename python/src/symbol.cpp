@@ -134,6 +134,21 @@ void AddSymbolClass(py::module_& module) {
         .def("to_image", &ToImage,
              "to_image(**draw) -> PIL.Image.Image\n\n"
              "The picture as a Pillow image ('L' or 'RGB'); needs Pillow. Draw options as for to_png().")
+        .def("to_pdf", &ToPdf,
+             "to_pdf(**draw) -> bytes\n\n"
+             "A one-page PDF of filled rectangles: module=(width, height) in printer dots of dpi\n"
+             "(72 when not given: a dot a point), so the page is the symbol's physical size;\n"
+             "the other draw options as for to_png().")
+        .def("to_eps", &ToEps,
+             "to_eps(**draw) -> bytes\n\nThe same drawing as Encapsulated PostScript (EPSF-3.0).")
+        .def("to_zpl", &ToZpl,
+             "to_zpl(**draw) -> bytes\n\n"
+             "A ZPL II label holding the dot bitmap as a ^GFA graphic field: module in printer\n"
+             "dots (or calibrated for dpi), quiet, rotate; fg, bg and invert do not apply.")
+        .def("to_escpos", &ToEscPos,
+             "to_escpos(**draw) -> bytes\n\n"
+             "ESC/POS raster commands (GS v 0) of the dot bitmap; draw options as for to_zpl().\n"
+             "A symbol wider than 576 dots raises ImageSizeError.")
         .def("__repr__", &Repr);
 }
 

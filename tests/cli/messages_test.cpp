@@ -24,7 +24,7 @@ TEST_F(Messages, QuotedCallerTextShowsControlBytesAsHex) {
          "pellicorde: --rotate '9\\x0d\\x0a0': expected 0, 90, 180 or 270 (degrees clockwise)" +
              usage},
         {"DEL", {"--fg=\x7f"}, "", 2,
-         "pellicorde: --fg '\\x7f': expected a colour RRGGBB of six hex digits" + usage},
+         "pellicorde: --fg '\\x7f': expected a colour RRGGBB of six hex digits, or C,M,Y,K percentages (pdf and eps)" + usage},
         {"title sequence in an option name", {"--no\x1b]0;t\asuch"}, "", 2,
          "pellicorde: unknown option '--no\\x1b]0;t\\x07such'" + usage},
         {"LF in a second TEXT", {"-f", "codewords", "A", "--", "\r\n"}, "", 2,

@@ -22,6 +22,14 @@ extern char** environ;
 namespace clitest {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PCD_TOOL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PCD_TOOL_UNDER_ASAN 1
+#endif
+#endif
+
 constexpr long kMostKiB = 16 * 1024;
 constexpr std::int64_t kLeastPixels = 200000000;
 
@@ -73,6 +81,10 @@ std::string Head(const std::string& path, std::size_t bytes) {
 class PngMemory : public CliTest {};
 
 TEST_F(PngMemory, TwoHundredMillionPixelsInAFewMiB) {
+#ifdef PCD_TOOL_UNDER_ASAN
+    // The sanitizer's shadow memory and quarantine count in the resident set.
+    GTEST_SKIP() << "peak memory is measured in the uninstrumented build";
+#endif
     // 900 random bytes: one of the largest symbols.
     std::mt19937 random(417);
     std::string data(900, '\0');
