@@ -65,7 +65,7 @@ bool ApplyCharset(Request* request, Failure* failure) {
     const pcd_options& o = request->options;
     // A UTF-8 character is 1 to 4 bytes, its conversion at least one: an
     // input this long cannot fit, and is refused before a byte is read.
-    const std::size_t limit = static_cast<std::size_t>(o.macro ? variants::kMaxMacroInput : kMaxTextLength);
+    const std::size_t limit = static_cast<std::size_t>(o.macro ? kMaxMacroInput : kMaxTextLength);
     if (request->length > 4 * limit)
         return Fail(failure, PCD_ERR_TOO_LONG,
                     "input of " + std::to_string(request->length) + " bytes is too long; at most " +
