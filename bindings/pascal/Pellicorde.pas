@@ -89,6 +89,7 @@ const
   PCD_CHANGED_ROWS_IGNORED = $08;
   PCD_SYMBOL_INVERTED = $01;
   PCD_SYMBOL_COMPACT = $02;
+  PCD_SYMBOL_MICRO = $04;
 
 type
   TPcdStatus = LongInt;
@@ -118,6 +119,7 @@ type
     trace_context: Pointer;
     verify: LongInt;
     trace_all_bytes: LongInt;
+    micro: LongInt;
     charset: PAnsiChar;
     macro_sender: PAnsiChar;
     macro_addressee: PAnsiChar;

@@ -33,6 +33,7 @@ int main(void) {
     FIELD(pcd_options, trace_context);
     FIELD(pcd_options, verify);
     FIELD(pcd_options, trace_all_bytes);
+    FIELD(pcd_options, micro);
     FIELD(pcd_options, charset);
     FIELD(pcd_options, macro_sender);
     FIELD(pcd_options, macro_addressee);

@@ -252,6 +252,7 @@ begin
     Field('pcd_options.trace_context', @o, @o.trace_context, SizeOf(o.trace_context));
     Field('pcd_options.verify', @o, @o.verify, SizeOf(o.verify));
     Field('pcd_options.trace_all_bytes', @o, @o.trace_all_bytes, SizeOf(o.trace_all_bytes));
+    Field('pcd_options.micro', @o, @o.micro, SizeOf(o.micro));
     Field('pcd_options.charset', @o, @o.charset, SizeOf(o.charset));
     Field('pcd_options.macro_sender', @o, @o.macro_sender, SizeOf(o.macro_sender));
     Field('pcd_options.macro_addressee', @o, @o.macro_addressee, SizeOf(o.macro_addressee));
