@@ -13,21 +13,6 @@ namespace {
 
 const unsigned char kEmpty[1] = {0};
 
-constexpr std::size_t RecordEndingAt(std::size_t end) {
-    return (end + alignof(pcd_options) - 1) / alignof(pcd_options) * alignof(pcd_options);
-}
-
-// Every pcd_options size a header of this library has had, oldest first.
-constexpr std::size_t kAcceptedOptionSizes[] = {
-    PCD_OPTIONS_SIZE_0_1_0,  // up to trace_context
-    // Then the ints verify, trace_all_bytes, micro: a record that ended at
-    // one of them, padded as the compiler pads it.
-    RecordEndingAt(offsetof(pcd_options, trace_all_bytes)),  // verify
-    RecordEndingAt(offsetof(pcd_options, micro)),            // trace_all_bytes
-    RecordEndingAt(offsetof(pcd_options, charset)),          // micro
-    sizeof(pcd_options),                                     // charset, Macro optional fields, macro_index
-};
-
 bool CheckMacroId(const char* id, Failure* failure) {
     const std::size_t digits = std::strlen(id);
     for (std::size_t i = 0; i < digits; ++i) {
@@ -162,8 +147,7 @@ bool MakeRequest(const void* data, std::size_t length, const pcd_options* option
         if (!known)
             return Fail(failure, PCD_ERR_ARGUMENT,
                         "options.size is " + std::to_string(options->size) + "; this library takes " +
-                            std::to_string(sizeof(pcd_options)) + " (set by pcd_options_init), " +
-                            std::to_string(offsetof(pcd_options, charset)) + " (before charset) or " +
+                            std::to_string(sizeof(pcd_options)) + " (set by pcd_options_init) or " +
                             std::to_string(PCD_OPTIONS_SIZE_0_1_0) + " (version 0.1.0)");
         std::memcpy(&request->options, options, options->size);
         request->options.size = sizeof(pcd_options);

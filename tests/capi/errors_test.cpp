@@ -50,8 +50,7 @@ TEST(Errors, EveryStatusHasItsMessage) {
          PCD_ERR_OPTION, "macro_id triplet 900 (digits 4 to 6) is above 899"},
         {"options of another size", "A", [](pcd_options* o) { o->size = 8; }, PCD_ERR_ARGUMENT,
          "options.size is 8; this library takes " + std::to_string(sizeof(pcd_options)) +
-             " (set by pcd_options_init), " + std::to_string(offsetof(pcd_options, charset)) +
-             " (before charset) or " + std::to_string(PCD_OPTIONS_SIZE_0_1_0) + " (version 0.1.0)"},
+             " (set by pcd_options_init) or " + std::to_string(PCD_OPTIONS_SIZE_0_1_0) + " (version 0.1.0)"},
         {"5421 bytes", Digits(5421), nullptr, PCD_ERR_TOO_LONG,
          "input of 5421 bytes is too long; a symbol takes at most 5420"},
         // 902, then 15 codewords per 44 digits and 10 for the last 27.
