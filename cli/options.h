@@ -76,6 +76,7 @@ struct Options {
 
     // Symbol variants.
     bool compact = false;     // --compact: compact PDF417 rows
+    bool micro = false;       // --micro: MicroPDF417; --columns and --rows pick an exact size
     bool readerInit = false;  // --reader-init: codeword 921
     int eci = -1;             // --eci: 0..kMaxEci, -1 = none
     bool utf8 = false;        // --utf8: UTF-8 input, ECI 26 when not plain ASCII

@@ -233,7 +233,7 @@ std::string BatchOutputName(const std::string& pattern, unsigned long long numbe
 int Run(const Options& options) {
     Report said;
     for (const std::string& warning : options.warnings) said.Warning("", warning);
-    for (const std::string& note : options.notes) said.Note(note);
+    for (const std::string& note : options.notes) said.Note("", note);
     Emit(said);
     if (options.decode) return RunDecode(options);
     // Image bytes would garble the terminal (and a PNG says nothing there).

@@ -108,6 +108,7 @@ namespace Pellicorde
             public IntPtr TraceContext;
             public int Verify;
             public int TraceAllBytes;
+            public int Micro;
         }
 
         [StructLayout(LayoutKind.Sequential)]
@@ -443,6 +444,7 @@ namespace Pellicorde
         public string MacroName;               // or null
         public bool Optimal;
         public bool Verify;                    // decode each symbol and compare before returning it
+        public bool Micro;                     // MicroPDF417: 1 to 4 columns, no level, compact, macro or verify
         /// <summary>Receives each segment trace line (bytes as Latin-1
         /// characters, with its '\n'); null: no trace.</summary>
         public Action<string> Trace;
@@ -670,6 +672,7 @@ namespace Pellicorde
             native.Macro = o.Macro ? 1 : 0;
             native.Optimal = o.Optimal ? 1 : 0;
             native.Verify = o.Verify ? 1 : 0;
+            native.Micro = o.Micro ? 1 : 0;
             PcdNative.TraceCallback trace = null;
             if (o.Trace != null)
             {

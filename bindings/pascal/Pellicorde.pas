@@ -88,6 +88,7 @@ const
   PCD_CHANGED_ROWS_IGNORED = $08;
   PCD_SYMBOL_INVERTED = $01;
   PCD_SYMBOL_COMPACT = $02;
+  PCD_SYMBOL_MICRO = $04;
 
 type
   TPcdStatus = LongInt;
@@ -117,6 +118,7 @@ type
     trace_context: Pointer;
     verify: LongInt;
     trace_all_bytes: LongInt;
+    micro: LongInt;
   end;
 
   PPcdSymbol = ^TPcdSymbol;

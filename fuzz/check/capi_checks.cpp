@@ -54,6 +54,7 @@ void CheckCapi(const std::uint8_t* data, std::size_t size) {
         if (b & 0x40) {
             CheckRaster(s, picture);
             CheckPng(s, picture);
+            CheckPrinterBitmaps(s, picture);
         }
         if (b & 0x80) CheckSvg(s, picture, (a & 0x01) != 0);
     }

@@ -216,4 +216,72 @@ void CheckSvg(const pcd_symbol& s, const PictureWishes& w, bool physical) {
     pcd_svg_free(svg);
 }
 
+// The label printers' bitmaps, read back: every dot of the ZPL graphic
+// field and of the ESC/POS bands is dark exactly where the picture is, the
+// padding bits print nothing, and the counts agree with each other.
+void CheckPrinterBitmaps(const pcd_symbol& s, const PictureWishes& w) {
+    pcd_label_options lo;
+    pcd_label_options_init(&lo);
+    lo.module_width = w.moduleWidth;
+    lo.module_height = w.moduleHeight;
+    lo.quiet = w.quiet;
+    lo.rotation = w.rotation;
+    lo.max_width = 65535;
+    const long width0 = (long(s.module_columns) + 2L * w.quiet) * w.moduleWidth;
+    const long height0 = long(s.rows) * w.moduleHeight + 2L * w.quiet * w.moduleWidth;
+    const bool turned = w.rotation == 90 || w.rotation == 270;
+    const long width = turned ? height0 : width0, height = turned ? width0 : height0;
+    const long rowBytes = (width + 7) / 8;
+    const auto expectDots = [&](const char* format, const unsigned char* bits) {
+        for (long Y = 0; Y < height; ++Y)
+            for (long X = 0; X < rowBytes * 8; ++X) {
+                long x = 0, y = 0;
+                if (X < width) Unrotate(w.rotation, width0, height0, X, Y, &x, &y);
+                const bool dark = X < width && DarkAt(s, w, x, y);
+                PCD_REQUIRE(((bits[Y * rowBytes + X / 8] >> (7 - X % 8)) & 1) == (dark ? 1 : 0),
+                            Format("%s dot (%ld, %ld) turned %d", format, X, Y, w.rotation));
+            }
+    };
+    pcd_document* zpl = pcd_render_zpl(&s, &lo);
+    pcd_document* escpos = pcd_render_escpos(&s, &lo);
+    PCD_REQUIRE(zpl != nullptr && escpos != nullptr, "no label document");
+    if (w.badOption) {
+        PCD_REQUIRE(zpl->status == PCD_ERR_OPTION && escpos->status == PCD_ERR_OPTION &&
+                        zpl->bytes == nullptr && escpos->bytes == nullptr,
+                    Format("labels with module width %d, quiet %d: status %d, %d", w.moduleWidth,
+                           w.quiet, zpl->status, escpos->status));
+    } else if (width > 65535) {
+        PCD_REQUIRE(escpos->status == PCD_ERR_IMAGE_SIZE, "a receipt wider than the printer");
+    } else {
+        PCD_REQUIRE(zpl->status == PCD_OK && escpos->status == PCD_OK,
+                    Format("label status %d, %d: %s", zpl->status, escpos->status, zpl->message));
+        const std::string text(reinterpret_cast<const char*>(zpl->bytes), zpl->length);
+        const std::string head = Format("^XA\n^FO0,0^GFA,%ld,%ld,%ld,", rowBytes * height,
+                                        rowBytes * height, rowBytes);
+        PCD_REQUIRE(text.compare(0, head.size(), head) == 0 &&
+                        text.size() == head.size() + 2 * std::size_t(rowBytes * height) + 8 &&
+                        text.compare(text.size() - 8, 8, "^FS\n^XZ\n") == 0,
+                    "ZPL head or length");
+        std::vector<unsigned char> bits(std::size_t(rowBytes * height));
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            bits[i] = static_cast<unsigned char>(std::stoi(text.substr(head.size() + 2 * i, 2), nullptr, 16));
+        expectDots("ZPL", bits.data());
+        bits.clear();
+        for (std::size_t at = 0; at < escpos->length;) {
+            const unsigned char* c = escpos->bytes + at;
+            const long x = c[4] | c[5] << 8, y = c[6] | c[7] << 8;
+            PCD_REQUIRE(escpos->length - at >= 8 && c[0] == 0x1D && c[1] == 0x76 && c[2] == 0x30 &&
+                            c[3] == 0 && x == rowBytes && y >= 1 && y <= 2303 &&
+                            escpos->length - at - 8 >= std::size_t(x * y),
+                        "ESC/POS band");
+            bits.insert(bits.end(), c + 8, c + 8 + x * y);
+            at += 8 + std::size_t(x * y);
+        }
+        PCD_REQUIRE(bits.size() == std::size_t(rowBytes * height), "ESC/POS rows");
+        expectDots("ESC/POS", bits.data());
+    }
+    pcd_document_free(zpl);
+    pcd_document_free(escpos);
+}
+
 }  // namespace pcdfuzz

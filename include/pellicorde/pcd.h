@@ -89,6 +89,8 @@ extern "C" {
 #define PCD_MAX_ECI 811799
 #define PCD_MAX_MACRO_SYMBOLS 99999
 #define PCD_MAX_MACRO_ID_DIGITS 30
+#define PCD_MICRO_MAX_COLUMNS 4     /* MicroPDF417 (pcd_options.micro) */
+#define PCD_MICRO_MAX_DATA_CODEWORDS 126
 #define PCD_MIN_DPI 1               /* resolutions pcd_module_size_for_dpi takes */
 #define PCD_MAX_DPI 8999
 
@@ -225,7 +227,8 @@ typedef struct pcd_options {
      * be needed. Any difference is PCD_ERR_VERIFY, whose message names the
      * symbol and the first differing byte or field; no symbol is returned.
      * Costs one to three more encodings' time (bench/report.sh measures
-     * it). Default 0. */
+     * it). Default 0. Not with micro (PCD_ERR_OPTION): the decoder
+     * does not read MicroPDF417 in this version. */
     int verify;
 
     /* nonzero: each trace line holds every byte of its segment, zero bytes
@@ -233,6 +236,21 @@ typedef struct pcd_options {
      * each line as the DLL's exports print it, up to the segment's first
      * zero byte. */
     int trace_all_bytes;
+
+    /* nonzero: a MicroPDF417 symbol (ISO/IEC 24728) instead of PDF417: one
+     * of the standard's 34 sizes, 1 to 4 data columns by 4 to 44 rows, each
+     * with its own fixed count of error-correction codewords (7 to 50), so
+     * level must stay PCD_LEVEL_AUTO. The size is the smallest, in zint's
+     * order, that holds the data: of the given columns (0..4; a wish, left
+     * for another size when they cannot hold the data) or of all sizes;
+     * exact_shape with rows and columns asks for that very size, which must
+     * be one of the 34 and hold the data (else PCD_ERR_OPTION or
+     * PCD_ERR_CAPACITY). rows without exact_shape, columns above 4, a
+     * level, compact, macro and verify are PCD_ERR_OPTION. reader_init,
+     * eci, utf8 and optimal work as for PDF417. At most
+     * PCD_MICRO_MAX_DATA_CODEWORDS data codewords, with no length
+     * descriptor. Default 0. */
+    int micro;
 } pcd_options;
 
 /* The size of the 0.1.0 record: the fields up to trace_context. */
@@ -254,6 +272,12 @@ PCD_API void PCD_CALL pcd_options_init(pcd_options* options);
 /* Bits of pcd_symbol.flags. */
 #define PCD_SYMBOL_INVERTED 0x01 /* the matrix is the negative */
 #define PCD_SYMBOL_COMPACT 0x02  /* compact rows */
+#define PCD_SYMBOL_MICRO 0x04    /* MicroPDF417: rows 4..44, columns 1..4, level
+                                    -1 (the size fixes the error-correction
+                                    codewords: codeword_count - data_codewords
+                                    - pad_codewords), module_columns 38, 55,
+                                    82 or 99 for 1 to 4 columns, no length
+                                    descriptor in the codewords */
 
 typedef struct pcd_symbol {
     int rows;           /* 3..90 */

@@ -30,6 +30,9 @@ export interface EncodeOptions {
   optimal?: boolean;
   /** Decode every symbol and compare it with the input before returning it (PCD_ERR_VERIFY on a difference). */
   verify?: boolean;
+  /** MicroPDF417: one of its 34 sizes, 1 to 4 columns (a wish; with rows and
+   * exactShape an exact size); no level, compact, macro or verify. */
+  micro?: boolean;
 }
 
 /** Options of a Macro PDF417 sequence. */
@@ -294,6 +297,8 @@ export class Pdf417Symbol {
   readonly changed: Changed;
   /** Compact rows. */
   readonly compact: boolean;
+  /** MicroPDF417 (level is then -1: the size fixes the error correction). */
+  readonly micro: boolean;
   /** The input bytes this symbol carries: [inputOffset, inputOffset + inputLength). */
   readonly inputOffset: number;
   readonly inputLength: number;
@@ -320,6 +325,7 @@ export class Pdf417Symbol {
     // PCD_CHANGED_* of pcd.h.
     this.changed = { level: (changed & 1) !== 0, rows: (changed & 2) !== 0, columns: (changed & 4) !== 0, rowsIgnored: (changed & 8) !== 0 };
     this.compact = (n('flags') & 2) !== 0; // PCD_SYMBOL_COMPACT
+    this.micro = (n('flags') & 4) !== 0; // PCD_SYMBOL_MICRO
     this.inputOffset = n('input_offset');
     this.inputLength = n('input_length');
   }
