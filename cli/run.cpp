@@ -209,6 +209,15 @@ int RunBatch(const Options& options) {
         int shown = Fail(kExitFailed, error);
         if (shown > status) status = shown;
     }
+    if (reader.abandoned()) {
+        int shown = Fail(kExitRejected, "line " + std::to_string(reader.lineNumber()) +
+                                             " has no end within " +
+                                             std::to_string(kMaxSkippedLineBytes) +
+                                             " bytes past its first " +
+                                             std::to_string(kMaxBatchLineBytes) +
+                                             "; the batch stops there");
+        if (shown > status) status = shown;
+    }
     return status;
 }
 

@@ -519,7 +519,7 @@ function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean
     if (macro || hasValues(options)) {
       o = w.alloc(w.layout('pcd_options').size);
       owned.push(o);
-      e.pcd_options_init(o);
+      e.pcd_options_init_sized(o, w.layout('pcd_options').size);
       applyOptions(w, o, fields(w, 'pcd_options', encodeRenamed), options, owned, encodeLocal, 'encoding option');
       if (macro) w.write(o, field(w, 'pcd_options', 'macro'), 1);
     }

@@ -42,6 +42,7 @@ interface Exports {
   pcd_status_name(status: number): number;
   pcd_version(): number;
   pcd_options_init(options: number): void;
+  pcd_options_init_sized(options: number, size: number): void;
   pcd_encode(data: number, length: number, options: number): number;
   pcd_result_free(result: number): void;
   pcd_raster_options_init(options: number): void;
