@@ -31,7 +31,7 @@ export interface EncodeOptions {
   /** Decode every symbol and compare it with the input before returning it (PCD_ERR_VERIFY on a difference). */
   verify?: boolean;
   /** MicroPDF417: one of its 34 sizes, 1 to 4 columns (a wish; with rows and
-   * exactShape an exact size); no level, compact, macro or verify. */
+   * exactShape an exact size); no level, compact or verify. */
   micro?: boolean;
 }
 
