@@ -30,6 +30,8 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
     wishes.macro = options.macro ? 1 : 0;
     wishes.macro_id = options.haveMacroId ? options.macroId.c_str() : nullptr;
     wishes.macro_name = options.haveMacroName ? options.macroName.c_str() : nullptr;
+    wishes.micro = options.micro ? 1 : 0;
+    if (options.micro && options.rows != 0) wishes.exact_shape = 1;  // rows name a size
     wishes.optimal = options.optimal ? 1 : 0;
     wishes.verify = options.verify ? 1 : 0;
     wishes.trace = OnTrace;
@@ -48,7 +50,7 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
             // Under --macro every symbol holds what fits: only the shape or
             // the sequence's length can be at fault.
             *status = options.macro ? kExitUsage : kExitRejected;
-            *error = options.macro ? result_->message : CapacityMessage(bytes.size());
+            *error = options.macro || options.micro ? result_->message : CapacityMessage(bytes.size());
             return false;
         case PCD_ERR_TOO_LONG:
             *status = kExitRejected;

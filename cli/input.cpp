@@ -100,11 +100,17 @@ bool LineReader::Fill(std::string* error) {
 }
 
 bool LineReader::SkipRest(std::string* error) {
+    std::size_t skipped = 0;
     for (;;) {
         if (start_ == end_ && (eof_ || !Fill(error))) return false;
         const void* found = std::memchr(buffer_ + start_, '\n', end_ - start_);
         if (found == nullptr) {
+            skipped += end_ - start_;
             start_ = end_;
+            if (skipped > kMaxSkippedLineBytes) {
+                abandoned_ = true;
+                return false;
+            }
             continue;
         }
         start_ = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_) + 1;

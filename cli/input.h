@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include <pellicorde/pcd.h>
+
 struct Options;
 
 struct InputBytes {
@@ -31,13 +33,20 @@ struct BatchLine {
 // The longest raw --batch line read before it is refused: 4 characters a
 // byte (\xHH) of the longest input, and a NAME of --names with its tab and
 // a CR.
-constexpr std::size_t kMaxBatchLineBytes = 4 * 5420 + 202;
+constexpr std::size_t kMaxBatchLineBytes = 4 * PCD_MAX_INPUT_LENGTH + 202;
+
+// How far past its held bytes the rest of an over-long --batch line is
+// skipped in search of its LF: beyond that it is taken for endless
+// (/dev/zero) and the batch stops.
+constexpr std::size_t kMaxSkippedLineBytes = std::size_t(1) << 20;
 
 // Splits a file descriptor into lines. Text after the last LF is a line only
 // when it is not empty. A line longer than `hold` bytes is handed out as soon
 // as that is known, marked and cut short; its rest is skipped by the next
 // call without being held, so that no line of any length is held in memory
-// and a refusal need not wait for the end of an endless line.
+// and a refusal need not wait for the end of an endless line. A rest longer
+// than kMaxSkippedLineBytes ends the reading: Next returns false and
+// abandoned() is true.
 class LineReader {
 public:
     LineReader(int fd, std::size_t hold) : fd_(fd), hold_(hold) {}
@@ -46,6 +55,8 @@ public:
     // (then failed() is true and *error says why).
     bool Next(BatchLine* line, std::string* error);
     bool failed() const { return failed_; }
+    bool abandoned() const { return abandoned_; }
+    std::uint64_t lineNumber() const { return number_; }  // of the last line handed out
 
 private:
     bool Fill(std::string* error);
@@ -59,6 +70,7 @@ private:
     bool eof_ = false;
     bool failed_ = false;
     bool skipping_ = false;  // the rest of an over-long line is still to come
+    bool abandoned_ = false; // that rest went on past kMaxSkippedLineBytes
     std::uint64_t number_ = 0;
 };
 

@@ -52,18 +52,18 @@ bool ApplyFormat(const Given& given, Options* options, std::string* error) {
 }
 
 bool ApplyColumns(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 1, 30, &options->columns)) return true;
-    return Bad(given, "a number " + Range(1, 30), error);
+    if (ParseRanged(given.value, PCD_MIN_COLUMNS, PCD_MAX_COLUMNS, &options->columns)) return true;
+    return Bad(given, "a number " + Range(PCD_MIN_COLUMNS, PCD_MAX_COLUMNS), error);
 }
 
 bool ApplyRows(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 3, 90, &options->rows)) return true;
-    return Bad(given, "a number " + Range(3, 90), error);
+    if (ParseRanged(given.value, PCD_MIN_ROWS, PCD_MAX_ROWS, &options->rows)) return true;
+    return Bad(given, "a number " + Range(PCD_MIN_ROWS, PCD_MAX_ROWS), error);
 }
 
 bool ApplyLevel(const Given& given, Options* options, std::string* error) {
-    if (ParseRanged(given.value, 0, 8, &options->level)) return true;
-    return Bad(given, "a number " + Range(0, 8), error);
+    if (ParseRanged(given.value, 0, PCD_MAX_LEVEL, &options->level)) return true;
+    return Bad(given, "a number " + Range(0, PCD_MAX_LEVEL), error);
 }
 
 bool ApplyModule(const Given& given, Options* options, std::string* error) {
@@ -228,6 +228,11 @@ bool ApplyCompact(const Given&, Options* options, std::string*) {
     return true;
 }
 
+bool ApplyMicro(const Given&, Options* options, std::string*) {
+    options->micro = true;
+    return true;
+}
+
 bool ApplyReaderInit(const Given&, Options* options, std::string*) {
     options->readerInit = true;
     return true;
@@ -328,6 +333,7 @@ constexpr OptionRow kOptions[] = {
     {"bg", 0, true, ApplyBackground},
     {"rotate", 0, true, ApplyRotate},
     {"compact", 0, false, ApplyCompact},
+    {"micro", 0, false, ApplyMicro},
     {"reader-init", 0, false, ApplyReaderInit},
     {"eci", 0, true, ApplyEci},
     {"utf8", 0, false, ApplyUtf8},
@@ -550,6 +556,38 @@ bool RuleVariants(Options* options, std::string* error) {
     return true;
 }
 
+// MicroPDF417: 1 to 4 columns, an exact size with --rows, the error
+// correction fixed by the size; a module of 2 x 4, rows of 2 X under --xdim
+// and a quiet zone of one module unless given (its rows may be 2 modules
+// high, PDF417's 3). Before RuleSize, which sizes the rows.
+bool RuleMicro(Options* options, std::string* error) {
+    if (!options->micro) return true;
+    const char* refused = options->level >= 0 ? "--level (each MicroPDF417 size fixes its error correction)"
+                          : options->compact  ? "--compact (MicroPDF417 has no compact rows)"
+                          : options->macro    ? "--macro in this version"
+                          : options->verify   ? "--verify in this version (the decoder does not read MicroPDF417)"
+                          : options->haveFit  ? "--fit in this version"
+                          : options->haveAspect ? "--aspect (its sizes are fixed)"
+                                              : nullptr;
+    if (refused != nullptr) {
+        *error = std::string("--micro cannot go with ") + refused;
+        return false;
+    }
+    if (options->columns > 4) {
+        *error = "--columns " + std::to_string(options->columns) + " is outside 1..4 for --micro";
+        return false;
+    }
+    if (options->rows != 0 && options->columns == 0) {
+        *error = "--micro --rows " + std::to_string(options->rows) +
+                 " needs --columns: together they name an exact size";
+        return false;
+    }
+    if (!options->haveModule && !options->haveDpi) options->moduleHeight = 4;
+    if (!options->haveRowHeight) options->rowHeight = 2;  // for --xdim
+    if (!options->haveQuiet) options->quiet = 1;
+    return true;
+}
+
 // --decode takes only where the matrix comes from and where the bytes go.
 bool TakenByDecode(const OptionRow& row) {
     const std::string name = row.longName;
@@ -656,9 +694,8 @@ bool RuleSize(Options* options, std::string* error) {
         *error = "--exact-shape needs both --columns and --rows";
         return false;
     }
-    if (options->haveFit && (options->batch || options->macro)) {
-        *error = std::string("--fit makes one symbol; it cannot go with ") +
-                 (options->batch ? "--batch" : "--macro");
+    if (options->haveFit && options->macro) {
+        *error = "--fit sizes one symbol; it cannot go with --macro";
         return false;
     }
     if (IsLabel(format) && !options->haveDpi) {
@@ -677,7 +714,7 @@ bool RuleSize(Options* options, std::string* error) {
 
 constexpr Rule kRules[] = {
     RuleInput, RuleFormat, RuleExtension, RuleBatchOutput, RuleDrawing, RuleCalibration, RuleBmpLevel,
-    RuleVariants, RuleSize,
+    RuleVariants, RuleMicro, RuleSize,
 };
 
 // Reads one option and its value from argv; advances *i past a separate value.

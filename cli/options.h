@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <pellicorde/pcd.h>
+
 enum class OutputFormat { Unset, Png, Svg, Matrix, Codewords, Bmp, Pdf, Eps, Zpl, EscPos };
 
 struct Colour {
@@ -74,6 +76,7 @@ struct Options {
 
     // Symbol variants.
     bool compact = false;     // --compact: compact PDF417 rows
+    bool micro = false;       // --micro: MicroPDF417; --columns and --rows pick an exact size
     bool readerInit = false;  // --reader-init: codeword 921
     int eci = -1;             // --eci: 0..kMaxEci, -1 = none
     bool utf8 = false;        // --utf8: UTF-8 input, ECI 26 when not plain ASCII
@@ -126,12 +129,13 @@ struct Options {
 
 constexpr int kMaxModulePixels = 1000;
 constexpr int kMaxQuietModules = 100;
-constexpr int kMinDpi = 1;
-constexpr int kMaxDpi = 8999;
 constexpr int kDefaultLabelDpi = 203;  // zpl and escpos without --dpi
 constexpr int kMaxJobs = 1024;
-constexpr int kMaxEci = 811799;
-constexpr int kMaxMacroIdDigits = 30;
+// The library's, from pcd.h.
+constexpr int kMinDpi = PCD_MIN_DPI;
+constexpr int kMaxDpi = PCD_MAX_DPI;
+constexpr int kMaxEci = PCD_MAX_ECI;
+constexpr int kMaxMacroIdDigits = PCD_MAX_MACRO_ID_DIGITS;
 
 enum class ParseResult { Run, Help, Version, UsageError };
 

@@ -209,6 +209,15 @@ int RunBatch(const Options& options) {
         int shown = Fail(kExitFailed, error);
         if (shown > status) status = shown;
     }
+    if (reader.abandoned()) {
+        int shown = Fail(kExitRejected, "line " + std::to_string(reader.lineNumber()) +
+                                             " has no end within " +
+                                             std::to_string(kMaxSkippedLineBytes) +
+                                             " bytes past its first " +
+                                             std::to_string(kMaxBatchLineBytes) +
+                                             "; the batch stops there");
+        if (shown > status) status = shown;
+    }
     return status;
 }
 
@@ -233,7 +242,7 @@ std::string BatchOutputName(const std::string& pattern, unsigned long long numbe
 int Run(const Options& options) {
     Report said;
     for (const std::string& warning : options.warnings) said.Warning("", warning);
-    for (const std::string& note : options.notes) said.Note(note);
+    for (const std::string& note : options.notes) said.Note("", note);
     Emit(said);
     if (options.decode) return RunDecode(options);
     // Image bytes would garble the terminal (and a PNG says nothing there).

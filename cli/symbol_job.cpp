@@ -20,8 +20,8 @@ void Report::Error(int exitStatus, const std::string& where, const std::string& 
     if (exitStatus > status) status = exitStatus;
 }
 
-void Report::Note(const std::string& text) {
-    messages.push_back({false, "pellicorde: note: " + ShowControlBytes(text) + "\n"});
+void Report::Note(const std::string& where, const std::string& text) {
+    messages.push_back({false, "pellicorde: note: " + ShowControlBytes(where + text) + "\n"});
 }
 
 void Report::Warning(const std::string& where, const std::string& text) {
@@ -137,7 +137,7 @@ void MakeSymbolOrFail(const std::string& bytes, const Options& options, StyleOnc
     if (options.haveFit) {
         style.moduleWidth = fitted.moduleWidth;
         style.moduleHeight = fitted.moduleHeight;
-        report->Note(fitNote);
+        report->Note(where, fitNote);
     }
     // A sequence's files appear together, or not at all.
     const bool asWhole = options.macro && !target.empty();

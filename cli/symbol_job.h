@@ -33,8 +33,8 @@ struct Report {
     // "pellicorde: WHERE TEXT", or "pellicorde: warning: WHERE TEXT".
     void Error(int exitStatus, const std::string& where, const std::string& text);
     void Warning(const std::string& where, const std::string& text);
-    // "pellicorde: note: TEXT": what was chosen for the options.
-    void Note(const std::string& text);
+    // "pellicorde: note: WHERE TEXT": what was chosen for the options.
+    void Note(const std::string& where, const std::string& text);
 };
 
 // Encodes bytes (1 to kMaxInputLength of them) and writes the format of

@@ -1,9 +1,12 @@
 #include "writers.h"
 
 std::string CodewordsText(const pcd_symbol& symbol) {
+    // MicroPDF417 has no level: its size fixes the error-correction count.
+    const bool micro = (symbol.flags & PCD_SYMBOL_MICRO) != 0;
+    const int ecc = symbol.codeword_count - symbol.data_codewords - symbol.pad_codewords;
     std::string text = "rows " + std::to_string(symbol.rows) + " columns " +
-                       std::to_string(symbol.columns) + " level " +
-                       std::to_string(symbol.level) + "\n";
+                       std::to_string(symbol.columns) + (micro ? " micro ecc " : " level ") +
+                       std::to_string(micro ? ecc : symbol.level) + "\n";
     for (int i = 0; i < symbol.codeword_count; ++i) {
         if (i > 0) text.push_back(' ');
         text += std::to_string(symbol.codewords[i]);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "record_init.h"
 #include "document.h"
 #include "picture.h"
 #include "picture_rows.h"
@@ -115,14 +116,19 @@ pcd_document* Render(const pcd_symbol* symbol, const pcd_label_options* options,
 
 extern "C" {
 
-void pcd_label_options_init(pcd_label_options* options) {
-    if (options == nullptr) return;
-    *options = pcd_label_options{};
-    options->size = sizeof(pcd_label_options);
-    options->module_width = 2;
-    options->module_height = 6;
-    options->quiet = 2;
-    options->max_width = 576;
+void pcd_label_options_init_sized(pcd_label_options* options, size_t size) {
+    pcd_label_options o;
+    std::memset(&o, 0, sizeof o);  // the padding too
+    o.module_width = 2;
+    o.module_height = 6;
+    o.quiet = 2;
+    o.max_width = 576;
+    pcd::InitRecord(options, size, o);
+}
+
+// The record's first size: what programs built with its first header pass.
+void (pcd_label_options_init)(pcd_label_options* options) {
+    pcd_label_options_init_sized(options, sizeof(pcd_label_options));
 }
 
 pcd_document* pcd_render_zpl(const pcd_symbol* symbol, const pcd_label_options* options) {

@@ -4,9 +4,6 @@
 
 #include "module_size.h"
 
-static_assert(PCD_MIN_DPI == pcd::kMinDpi && PCD_MAX_DPI == pcd::kMaxDpi,
-              "pcd.h names the resolutions the kernel derives a size for");
-
 extern "C" PCD_API pcd_status PCD_CALL pcd_module_size_for_dpi(int x_dpi, int y_dpi,
                                                                int* module_width,
                                                                int* module_height) {

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "record_init.h"
 #include "block.h"
 #include "pipeline.h"
 #include "request.h"
@@ -142,13 +143,18 @@ pcd_result* Encode(const void* data, std::size_t length, const pcd_options* opti
 
 extern "C" {
 
-void pcd_options_init(pcd_options* options) {
-    if (options == nullptr) return;
-    *options = pcd_options{};
-    options->size = sizeof(pcd_options);
-    options->level = PCD_LEVEL_AUTO;
-    options->aspect = 0.5f;
-    options->eci = PCD_ECI_NONE;
+void pcd_options_init_sized(pcd_options* options, size_t size) {
+    pcd_options o;
+    std::memset(&o, 0, sizeof o);  // the padding too
+    o.level = PCD_LEVEL_AUTO;
+    o.aspect = 0.5f;
+    o.eci = PCD_ECI_NONE;
+    pcd::InitRecord(options, size, o, pcd::kAcceptedOptionSizes);
+}
+
+// What programs built with the 0.1.0 header call.
+void (pcd_options_init)(pcd_options* options) {
+    pcd_options_init_sized(options, PCD_OPTIONS_SIZE_0_1_0);
 }
 
 pcd_result* pcd_encode(const void* data, size_t length, const pcd_options* options) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "micro.h"
+#include "optimal/micro_stream.h"
 #include "optimal/optimal_stream.h"
 #include "variants/plan.h"
 #include "variants/utf8.h"
@@ -39,6 +41,44 @@ bool CapacityFailure(const Request& request, const std::vector<Codeword>& prefix
     return Fail(failure, PCD_ERR_CAPACITY,
                 "input of " + std::to_string(request.length) + " bytes needs " + needs +
                     " data codewords; a symbol holds " + std::to_string(kMaxDataCodewords));
+}
+
+// A MicroPDF417 stream starts in byte compaction, whose latch the
+// compactions write anyway; under the fixed rules a stream that begins in
+// text, PDF417's initial mode, gets its latch in front. Written into a sink
+// of room for any input, so that a count above the capacity is exact.
+bool WriteMicroStream(const Request& request, CodewordSink* sink) {
+    const unsigned char* bytes = request.data;
+    const auto length = static_cast<std::int32_t>(request.length);
+    if (request.options.optimal) return WriteFewestMicroStream(bytes, length, sink, request.trace);
+    const std::int32_t head = sink->next;
+    ++sink->next;  // the latch's place
+    if (!WriteStream(request, bytes, length, sink, request.trace)) return false;
+    const Codeword first = sink->next > head + 1 ? sink->slots[head + 1] : CW_LATCH_BYTE;
+    if (first < CW_LATCH_TEXT || first == CW_SHIFT_BYTE) {
+        sink->slots[head] = CW_LATCH_TEXT;
+    } else {
+        std::copy(sink->slots + head + 1, sink->slots + sink->next, sink->slots + head);
+        --sink->next;
+    }
+    return true;
+}
+
+// No length descriptor: the prefix, then the stream.
+bool WriteMicroSymbolData(const Request& request, Codeword* slots, std::int32_t* count,
+                          Failure* failure) {
+    std::vector<Codeword> room(CountingRoom(4, request.length));
+    CodewordSink sink = MakeSink(room.data(), PrefixCodewords(request, room.data()),
+                                 static_cast<std::int32_t>(room.size()));
+    if (!WriteMicroStream(request, &sink)) return Fail(failure, PCD_ERR_MEMORY, "out of memory while encoding");
+    if (sink.overflow || sink.next > kMicroMaxDataCodewords)
+        return Fail(failure, PCD_ERR_CAPACITY,
+                    "input of " + std::to_string(request.length) + " bytes needs " +
+                        (sink.overflow ? "more than " + std::to_string(room.size()) : std::to_string(sink.next)) +
+                        " data codewords; a MicroPDF417 symbol holds " + std::to_string(kMicroMaxDataCodewords));
+    std::copy(room.begin(), room.begin() + sink.next, slots);
+    *count = sink.next;
+    return true;
 }
 
 unsigned ChangedWishes(const pcd_options& o, const ShapeChoice& shape) {
@@ -122,6 +162,7 @@ bool WriteSingleSymbolData(const Request& request, Codeword* slots, std::int32_t
                     "input of " + std::to_string(request.length) +
                         " bytes is too long; a symbol takes at most " +
                         std::to_string(kMaxTextLength));
+    if (request.options.micro) return WriteMicroSymbolData(request, slots, count, failure);
     slots[0] = 0;  // the length descriptor, known once the shape is
     const std::int32_t head = 1 + PrefixCodewords(request, slots + 1);
     CodewordSink sink = MakeSink(slots, head, kMaxDataCodewords);
@@ -209,8 +250,46 @@ ShapeChoice SymbolShapeWishes(const Request& request, std::int32_t n) {
     return request.options.macro ? variants::MacroSymbolWishes(wishes, n) : wishes;
 }
 
+namespace {
+
+// The size of a MicroPDF417 symbol of n data codewords, and its layout.
+bool LayOutMicroSymbol(const Request& request, std::int32_t n, SymbolLayout* layout,
+                       Failure* failure) {
+    const pcd_options& o = request.options;
+    const std::int32_t index =
+        o.exact_shape ? FindMicroSize(o.columns, o.rows) : ChooseMicroSize(n, o.columns);
+    if (index < 0 || n > MicroDataCapacity(kMicroSizes[index]))
+        return Fail(failure, PCD_ERR_CAPACITY,
+                    o.exact_shape
+                        ? "a MicroPDF417 symbol of " + std::to_string(o.columns) + " columns by " +
+                              std::to_string(o.rows) + " rows holds " +
+                              std::to_string(MicroDataCapacity(kMicroSizes[index])) +
+                              " data codewords; the input needs " + std::to_string(n)
+                        : "the input needs " + std::to_string(n) +
+                              " data codewords; a MicroPDF417 symbol holds " +
+                              std::to_string(kMicroMaxDataCodewords));
+    const MicroSize& size = kMicroSizes[index];
+    layout->shape = ShapeChoice{};
+    layout->shape.rowCount = size.rows;
+    layout->shape.columnCount = size.columns;
+    layout->shape.eccLevel = -1;
+    layout->shape.capacity = size.rows * size.columns;
+    layout->shape.padCount = MicroDataCapacity(size) - n;
+    layout->microSize = index;
+    layout->dataCodewords = n;
+    layout->rows = RowLayout::Full;
+    layout->moduleColumns = MicroModuleColumns(size.columns);
+    layout->rowBytes = MatrixRowBytes(layout->moduleColumns);
+    layout->changed = o.columns != 0 && o.columns != size.columns ? PCD_CHANGED_COLUMNS : 0u;
+    layout->flags = (o.invert ? PCD_SYMBOL_INVERTED : 0u) | PCD_SYMBOL_MICRO;
+    return true;
+}
+
+}  // namespace
+
 bool LayOutSymbol(const Request& request, std::int32_t n, SymbolLayout* layout,
                   Failure* failure) {
+    if (request.options.micro) return LayOutMicroSymbol(request, n, layout, failure);
     if (n > kMaxDataCodewords)
         return Fail(failure, PCD_ERR_CAPACITY,
                     "a symbol of " + std::to_string(n) + " data codewords is too large; a symbol holds " +
@@ -236,6 +315,12 @@ void BuildSymbol(const Request& request, const SymbolLayout& layout, const Codew
     Codeword* at = std::copy(data, data + dataCount, codewords);
     at = std::fill_n(at, shape.padCount, CW_PAD);
     std::copy(trailer, trailer + trailerCount, at);
+    if (layout.microSize >= 0) {
+        const std::int32_t k = kMicroSizes[layout.microSize].ecc;
+        ComputeMicroEccCodewords(codewords, dataAndPads, k, codewords + dataAndPads);
+        LayOutMicroMatrix(layout.microSize, codewords, matrix, request.options.invert != 0);
+        return;
+    }
     codewords[0] = dataAndPads;
     ComputeEccCodewords(codewords, dataAndPads, shape.eccLevel, codewords + dataAndPads);
 

@@ -94,6 +94,7 @@ struct SymbolLayout {
     RowLayout rows;
     unsigned changed;  // PCD_CHANGED_*
     unsigned flags;    // PCD_SYMBOL_*
+    std::int32_t microSize = -1;  // MicroPDF417: the index of its size, else -1
 
     std::size_t MatrixBytes() const {
         return static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(shape.rowCount);

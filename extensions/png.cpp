@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "record_init.h"
 #include "block.h"
 #include "checksums.h"
 #include "deflate.h"
@@ -275,11 +276,16 @@ pcd_png* Render(const pcd_symbol* symbol, const pcd_png_options* options) {
 
 extern "C" {
 
-void pcd_png_options_init(pcd_png_options* options) {
-    if (options == nullptr) return;
-    *options = pcd_png_options{};
-    options->size = sizeof(pcd_png_options);
-    pcd_raster_options_init(&options->raster);
+void pcd_png_options_init_sized(pcd_png_options* options, size_t size) {
+    pcd_png_options o;
+    std::memset(&o, 0, sizeof o);  // the padding too
+    pcd_raster_options_init(&o.raster);
+    pcd::InitRecord(options, size, o);
+}
+
+// The record's first size: what programs built with its first header pass.
+void (pcd_png_options_init)(pcd_png_options* options) {
+    pcd_png_options_init_sized(options, sizeof(pcd_png_options));
 }
 
 pcd_status pcd_write_png(const pcd_symbol* symbol, const pcd_png_options* options,

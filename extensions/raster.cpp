@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "record_init.h"
 #include "block.h"
 #include "picture.h"
 #include "picture_rows.h"
@@ -118,15 +119,20 @@ pcd_raster* Render(const pcd_symbol* symbol, const pcd_raster_options* options) 
 
 extern "C" {
 
-void pcd_raster_options_init(pcd_raster_options* options) {
-    if (options == nullptr) return;
-    *options = pcd_raster_options{};
-    options->size = sizeof(pcd_raster_options);
-    options->module_width = 2;
-    options->module_height = 6;
-    options->quiet = 2;
-    options->dark = 0x000000;
-    options->light = 0xFFFFFF;
+void pcd_raster_options_init_sized(pcd_raster_options* options, size_t size) {
+    pcd_raster_options o;
+    std::memset(&o, 0, sizeof o);  // the padding too
+    o.module_width = 2;
+    o.module_height = 6;
+    o.quiet = 2;
+    o.dark = 0x000000;
+    o.light = 0xFFFFFF;
+    pcd::InitRecord(options, size, o);
+}
+
+// The record's first size: what programs built with its first header pass.
+void (pcd_raster_options_init)(pcd_raster_options* options) {
+    pcd_raster_options_init_sized(options, sizeof(pcd_raster_options));
 }
 
 pcd_raster* pcd_render_raster(const pcd_symbol* symbol, const pcd_raster_options* options) {

@@ -1,18 +1,15 @@
 #include "request.h"
 
+#include <cstddef>
 #include <cstring>
+
+#include "micro.h"
 
 namespace pcd {
 
 namespace {
 
 const unsigned char kEmpty[1] = {0};
-
-// Every pcd_options size a header of this library has had, oldest first.
-constexpr std::size_t kAcceptedOptionSizes[] = {
-    PCD_OPTIONS_SIZE_0_1_0,  // up to trace_context
-    sizeof(pcd_options),     // verify
-};
 
 bool CheckMacroId(const char* id, Failure* failure) {
     const std::size_t digits = std::strlen(id);
@@ -37,6 +34,35 @@ bool CheckMacroId(const char* id, Failure* failure) {
     return true;
 }
 
+// What MicroPDF417 does not have, or this library does not do for it.
+bool CheckMicroOptions(const pcd_options& o, Failure* failure) {
+    if (o.columns < 0 || o.columns > PCD_MICRO_MAX_COLUMNS)
+        return Fail(failure, PCD_ERR_OPTION,
+                    "columns " + std::to_string(o.columns) + " is outside 1.." +
+                        std::to_string(PCD_MICRO_MAX_COLUMNS) + " for MicroPDF417");
+    if (o.rows != 0 && !o.exact_shape)
+        return Fail(failure, PCD_ERR_OPTION,
+                    "MicroPDF417 takes rows only with exact_shape and columns (an exact size), "
+                    "not rows " + std::to_string(o.rows) + " alone");
+    if (o.exact_shape && pcd::FindMicroSize(o.columns, o.rows) < 0) {
+        std::string rows;
+        for (const pcd::MicroSize& size : pcd::kMicroSizes)
+            if (size.columns == o.columns) rows += (rows.empty() ? "" : ", ") + std::to_string(size.rows);
+        return Fail(failure, PCD_ERR_OPTION,
+                    "MicroPDF417 has no size of " + std::to_string(o.columns) + " columns by " +
+                        std::to_string(o.rows) + " rows; " + std::to_string(o.columns) +
+                        " columns take " + rows + " rows");
+    }
+    const char* refused = o.level != PCD_LEVEL_AUTO ? "a level (its size fixes the error correction)"
+                          : o.compact             ? "compact rows"
+                          : o.macro               ? "macro in this version"
+                          : o.verify              ? "verify in this version (the decoder does not read it)"
+                                                  : nullptr;
+    if (refused != nullptr)
+        return Fail(failure, PCD_ERR_OPTION, std::string("MicroPDF417 does not take ") + refused);
+    return true;
+}
+
 bool CheckOptionValues(const pcd_options& o, Failure* failure) {
     if (o.exact_shape && (o.rows == 0 || o.columns == 0))
         return Fail(failure, PCD_ERR_OPTION,
@@ -53,6 +79,7 @@ bool CheckOptionValues(const pcd_options& o, Failure* failure) {
                     o.macro_id != nullptr ? "macro_id is set but macro is off"
                                           : "macro_name is set but macro is off");
     if (o.macro_id != nullptr && !CheckMacroId(o.macro_id, failure)) return false;
+    if (o.micro && !CheckMicroOptions(o, failure)) return false;
     return true;
 }
 

@@ -13,6 +13,20 @@
 
 namespace pcd {
 
+constexpr std::size_t RecordEndingAt(std::size_t end) {
+    return (end + alignof(pcd_options) - 1) / alignof(pcd_options) * alignof(pcd_options);
+}
+
+// Every pcd_options size a header of this library has had, oldest first.
+inline constexpr std::size_t kAcceptedOptionSizes[] = {
+    PCD_OPTIONS_SIZE_0_1_0,  // up to trace_context
+    // Then the ints verify, trace_all_bytes, micro: a record that ended at
+    // one of them, padded as the compiler pads it.
+    RecordEndingAt(offsetof(pcd_options, trace_all_bytes)),  // verify
+    RecordEndingAt(offsetof(pcd_options, micro)),            // trace_all_bytes
+    sizeof(pcd_options),                                     // micro
+};
+
 // The segment trace of one encoding: off unless the caller gave a callback.
 class TraceSink {
 public:

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "record_init.h"
 #include "block.h"
 #include "matrix_runs.h"
 #include "picture.h"
@@ -281,15 +282,20 @@ pcd_svg* Render(const pcd_symbol* symbol, const pcd_svg_options* options) {
 
 extern "C" {
 
-void pcd_svg_options_init(pcd_svg_options* options) {
-    if (options == nullptr) return;
-    *options = pcd_svg_options{};
-    options->size = sizeof(pcd_svg_options);
-    options->module_width = 2;
-    options->module_height = 6;
-    options->quiet = 2;
-    options->dark = 0x000000;
-    options->light = 0xFFFFFF;
+void pcd_svg_options_init_sized(pcd_svg_options* options, size_t size) {
+    pcd_svg_options o;
+    std::memset(&o, 0, sizeof o);  // the padding too
+    o.module_width = 2;
+    o.module_height = 6;
+    o.quiet = 2;
+    o.dark = 0x000000;
+    o.light = 0xFFFFFF;
+    pcd::InitRecord(options, size, o);
+}
+
+// The record's first size: what programs built with its first header pass.
+void (pcd_svg_options_init)(pcd_svg_options* options) {
+    pcd_svg_options_init_sized(options, sizeof(pcd_svg_options));
 }
 
 pcd_svg* pcd_render_svg(const pcd_symbol* symbol, const pcd_svg_options* options) {

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "record_init.h"
 #include "document.h"
 #include "picture.h"
 #include "picture_runs.h"
@@ -174,18 +175,23 @@ pcd_document* Render(const pcd_symbol* symbol, const pcd_vector_options* options
 
 extern "C" {
 
-void pcd_vector_options_init(pcd_vector_options* options) {
-    if (options == nullptr) return;
-    *options = pcd_vector_options{};
-    options->size = sizeof(pcd_vector_options);
-    options->module_width = 2;
-    options->module_height = 6;
-    options->quiet = 2;
-    options->dark = 0x000000;
-    options->light = 0xFFFFFF;
-    options->dpi_x = 72;
-    options->dpi_y = 72;
-    options->dark_cmyk[3] = 100;
+void pcd_vector_options_init_sized(pcd_vector_options* options, size_t size) {
+    pcd_vector_options o;
+    std::memset(&o, 0, sizeof o);  // the padding too
+    o.module_width = 2;
+    o.module_height = 6;
+    o.quiet = 2;
+    o.dark = 0x000000;
+    o.light = 0xFFFFFF;
+    o.dpi_x = 72;
+    o.dpi_y = 72;
+    o.dark_cmyk[3] = 100;
+    pcd::InitRecord(options, size, o);
+}
+
+// The record's first size: what programs built with its first header pass.
+void (pcd_vector_options_init)(pcd_vector_options* options) {
+    pcd_vector_options_init_sized(options, sizeof(pcd_vector_options));
 }
 
 pcd_document* pcd_render_pdf(const pcd_symbol* symbol, const pcd_vector_options* options) {

@@ -12,7 +12,12 @@ function(pellicorde_add_fuzz_checks target exports)
     ${dir}/encode_checks.cpp
     ${dir}/profile_checks.cpp
     ${dir}/export_checks.cpp
+    ${dir}/capi_encoding.cpp
     ${dir}/capi_checks.cpp
+    ${dir}/optimal_checks.cpp
+    ${dir}/variant_checks.cpp
+    ${dir}/picture_checks.cpp
+    ${dir}/svg_path.cpp
     ${dir}/decoder_checks.cpp)
   target_include_directories(${target} PUBLIC ${dir})
   target_link_libraries(${target} PUBLIC pellicorde_encoder_internal pellicorde_platform ${exports})

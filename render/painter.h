@@ -115,6 +115,10 @@ private:
     // InitSymbol, copy the wishes, EncodeSymbol. True on SYM_OK; otherwise
     // the matrix is already released.
     bool EncodeInput(const char* text, int textLength, int rows, int columns, int eccLevel);
+    // Draw on the raster surface, when dc holds a 16-bit DIB section whose
+    // pixels the library may write itself (painter_pixels.cpp); false, with
+    // nothing drawn, otherwise.
+    bool DrawOnPixelsOfDc();
     // Draws the encoded symbol into a new DIB section of exactly its size at
     // the current module size; releases the matrix. Null, with nothing
     // created, when the size is not positive or does not fit.

@@ -108,6 +108,7 @@ namespace Pellicorde
             public IntPtr TraceContext;
             public int Verify;
             public int TraceAllBytes;
+            public int Micro;
         }
 
         [StructLayout(LayoutKind.Sequential)]
@@ -205,8 +206,13 @@ namespace Pellicorde
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr pcd_status_name(int status);
 
+        // The 0.1.0 record only, for programs of that version: fill Options
+        // with pcd_options_init_sized(out o, SizeOf(typeof(Options))).
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void pcd_options_init(out Options options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_options_init_sized(out Options options, UIntPtr size);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern ResultHandle pcd_encode(byte[] data, UIntPtr length, ref Options options);
@@ -221,6 +227,9 @@ namespace Pellicorde
         public static extern void pcd_raster_options_init(out RasterOptions options);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_raster_options_init_sized(out RasterOptions options, UIntPtr size);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr pcd_render_raster(IntPtr symbol, ref RasterOptions options);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
@@ -232,6 +241,9 @@ namespace Pellicorde
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void pcd_svg_options_init(out SvgOptions options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_svg_options_init_sized(out SvgOptions options, UIntPtr size);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr pcd_render_svg(IntPtr symbol, ref SvgOptions options);
@@ -345,6 +357,9 @@ namespace Pellicorde
         public static extern void pcd_png_options_init(out PngOptions options);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_png_options_init_sized(out PngOptions options, UIntPtr size);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int pcd_write_png(IntPtr symbol, ref PngOptions options,
             WriteCallback write, IntPtr context);
 
@@ -364,6 +379,9 @@ namespace Pellicorde
         public static extern void pcd_vector_options_init(out VectorOptions options);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_vector_options_init_sized(out VectorOptions options, UIntPtr size);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr pcd_render_pdf(IntPtr symbol, ref VectorOptions options);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
@@ -371,6 +389,9 @@ namespace Pellicorde
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void pcd_label_options_init(out LabelOptions options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void pcd_label_options_init_sized(out LabelOptions options, UIntPtr size);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr pcd_render_zpl(IntPtr symbol, ref LabelOptions options);
@@ -443,6 +464,7 @@ namespace Pellicorde
         public string MacroName;               // or null
         public bool Optimal;
         public bool Verify;                    // decode each symbol and compare before returning it
+        public bool Micro;                     // MicroPDF417: 1 to 4 columns, no level, compact, macro or verify
         /// <summary>Receives each segment trace line (bytes as Latin-1
         /// characters, with its '\n'); null: no trace.</summary>
         public Action<string> Trace;
@@ -670,6 +692,7 @@ namespace Pellicorde
             native.Macro = o.Macro ? 1 : 0;
             native.Optimal = o.Optimal ? 1 : 0;
             native.Verify = o.Verify ? 1 : 0;
+            native.Micro = o.Micro ? 1 : 0;
             PcdNative.TraceCallback trace = null;
             if (o.Trace != null)
             {
@@ -733,8 +756,8 @@ namespace Pellicorde
 
         // The records' size field: the size of these declarations, which the
         // library accepts even when its own header has grown since (new
-        // fields then take their defaults), unlike pcd_*_options_init,
-        // which writes a record of the library's size.
+        // fields then take their defaults); pcd_*_options_init_sized takes
+        // it too.
         internal static UIntPtr SizeOf(Type record) { return new UIntPtr((uint)Marshal.SizeOf(record)); }
 
         internal static void ThrowIfFailed(int status, IntPtr message)

@@ -88,6 +88,7 @@ const
   PCD_CHANGED_ROWS_IGNORED = $08;
   PCD_SYMBOL_INVERTED = $01;
   PCD_SYMBOL_COMPACT = $02;
+  PCD_SYMBOL_MICRO = $04;
 
 type
   TPcdStatus = LongInt;
@@ -117,6 +118,7 @@ type
     trace_context: Pointer;
     verify: LongInt;
     trace_all_bytes: LongInt;
+    micro: LongInt;
   end;
 
   PPcdSymbol = ^TPcdSymbol;
@@ -297,31 +299,42 @@ type
     macro_checksum: LongInt;
   end;
 
-{ The pcd_*_init functions fill a record of the size of the library's own
-  header: use them with these records only when unit and DLL are of the
-  same version; the records' size field otherwise tells the library which
-  version the caller knows. }
+{ As the C header's macros do, pcd_options_init and each
+  pcd_*_options_init below call pcd_*_options_init_sized with SizeOf the
+  record of this unit, so that the library writes exactly the record this
+  unit knows, whatever its own version. The pcd_*_options_init_first names
+  are the DLL's plain exports, which write the record's first size (for
+  pcd_options that of 0.1.0). }
 function pcd_status_name(status: TPcdStatus): PAnsiChar; cdecl; external PcdLib name 'pcd_status_name';
-procedure pcd_options_init(options: PPcdOptions); cdecl; external PcdLib name 'pcd_options_init';
+procedure pcd_options_init_sized(options: PPcdOptions; size: NativeUInt); cdecl;
+  external PcdLib name 'pcd_options_init_sized';
+procedure pcd_options_init_first(options: PPcdOptions); cdecl; external PcdLib name 'pcd_options_init';
+procedure pcd_options_init(options: PPcdOptions);
 function pcd_encode(data: Pointer; length: NativeUInt; options: PPcdOptions): PPcdResult; cdecl;
   external PcdLib name 'pcd_encode';
 procedure pcd_result_free(result: PPcdResult); cdecl; external PcdLib name 'pcd_result_free';
 function pcd_module(symbol: PPcdSymbol; row, column: LongInt): LongInt; cdecl;
   external PcdLib name 'pcd_module';
-procedure pcd_raster_options_init(options: PPcdRasterOptions); cdecl;
-  external PcdLib name 'pcd_raster_options_init';
+procedure pcd_raster_options_init_sized(options: PPcdRasterOptions; size: NativeUInt); cdecl;
+  external PcdLib name 'pcd_raster_options_init_sized';
+procedure pcd_raster_options_init_first(options: PPcdRasterOptions); cdecl; external PcdLib name 'pcd_raster_options_init';
+procedure pcd_raster_options_init(options: PPcdRasterOptions);
 function pcd_render_raster(symbol: PPcdSymbol; options: PPcdRasterOptions): PPcdRaster; cdecl;
   external PcdLib name 'pcd_render_raster';
 procedure pcd_raster_free(raster: PPcdRaster); cdecl; external PcdLib name 'pcd_raster_free';
 function pcd_write_raster(symbol: PPcdSymbol; options: PPcdRasterOptions; row: TPcdRowFn;
   context: Pointer): TPcdStatus; cdecl; external PcdLib name 'pcd_write_raster';
-procedure pcd_svg_options_init(options: PPcdSvgOptions); cdecl;
-  external PcdLib name 'pcd_svg_options_init';
+procedure pcd_svg_options_init_sized(options: PPcdSvgOptions; size: NativeUInt); cdecl;
+  external PcdLib name 'pcd_svg_options_init_sized';
+procedure pcd_svg_options_init_first(options: PPcdSvgOptions); cdecl; external PcdLib name 'pcd_svg_options_init';
+procedure pcd_svg_options_init(options: PPcdSvgOptions);
 function pcd_render_svg(symbol: PPcdSymbol; options: PPcdSvgOptions): PPcdSvg; cdecl;
   external PcdLib name 'pcd_render_svg';
 procedure pcd_svg_free(svg: PPcdSvg); cdecl; external PcdLib name 'pcd_svg_free';
-procedure pcd_png_options_init(options: PPcdPngOptions); cdecl;
-  external PcdLib name 'pcd_png_options_init';
+procedure pcd_png_options_init_sized(options: PPcdPngOptions; size: NativeUInt); cdecl;
+  external PcdLib name 'pcd_png_options_init_sized';
+procedure pcd_png_options_init_first(options: PPcdPngOptions); cdecl; external PcdLib name 'pcd_png_options_init';
+procedure pcd_png_options_init(options: PPcdPngOptions);
 function pcd_write_png(symbol: PPcdSymbol; options: PPcdPngOptions; write: TPcdWriteFn;
   context: Pointer): TPcdStatus; cdecl; external PcdLib name 'pcd_write_png';
 function pcd_render_png(symbol: PPcdSymbol; options: PPcdPngOptions): PPcdPng; cdecl;
@@ -331,14 +344,18 @@ function pcd_dots_for_mm(mm: Double; dpi: Double): LongInt; cdecl;
   external PcdLib name 'pcd_dots_for_mm';
 procedure pcd_document_free(document: PPcdDocument); cdecl;
   external PcdLib name 'pcd_document_free';
-procedure pcd_vector_options_init(options: PPcdVectorOptions); cdecl;
-  external PcdLib name 'pcd_vector_options_init';
+procedure pcd_vector_options_init_sized(options: PPcdVectorOptions; size: NativeUInt); cdecl;
+  external PcdLib name 'pcd_vector_options_init_sized';
+procedure pcd_vector_options_init_first(options: PPcdVectorOptions); cdecl; external PcdLib name 'pcd_vector_options_init';
+procedure pcd_vector_options_init(options: PPcdVectorOptions);
 function pcd_render_pdf(symbol: PPcdSymbol; options: PPcdVectorOptions): PPcdDocument; cdecl;
   external PcdLib name 'pcd_render_pdf';
 function pcd_render_eps(symbol: PPcdSymbol; options: PPcdVectorOptions): PPcdDocument; cdecl;
   external PcdLib name 'pcd_render_eps';
-procedure pcd_label_options_init(options: PPcdLabelOptions); cdecl;
-  external PcdLib name 'pcd_label_options_init';
+procedure pcd_label_options_init_sized(options: PPcdLabelOptions; size: NativeUInt); cdecl;
+  external PcdLib name 'pcd_label_options_init_sized';
+procedure pcd_label_options_init_first(options: PPcdLabelOptions); cdecl; external PcdLib name 'pcd_label_options_init';
+procedure pcd_label_options_init(options: PPcdLabelOptions);
 function pcd_render_zpl(symbol: PPcdSymbol; options: PPcdLabelOptions): PPcdDocument; cdecl;
   external PcdLib name 'pcd_render_zpl';
 function pcd_render_escpos(symbol: PPcdSymbol; options: PPcdLabelOptions): PPcdDocument; cdecl;
@@ -354,6 +371,36 @@ function pcd_version: PAnsiChar; cdecl; external PcdLib name 'pcd_version';
 function PcdResultSymbol(res: PPcdResult; i: NativeUInt): PPcdSymbol;
 
 implementation
+
+procedure pcd_options_init(options: PPcdOptions);
+begin
+  pcd_options_init_sized(options, SizeOf(TPcdOptions));
+end;
+
+procedure pcd_raster_options_init(options: PPcdRasterOptions);
+begin
+  pcd_raster_options_init_sized(options, SizeOf(TPcdRasterOptions));
+end;
+
+procedure pcd_svg_options_init(options: PPcdSvgOptions);
+begin
+  pcd_svg_options_init_sized(options, SizeOf(TPcdSvgOptions));
+end;
+
+procedure pcd_png_options_init(options: PPcdPngOptions);
+begin
+  pcd_png_options_init_sized(options, SizeOf(TPcdPngOptions));
+end;
+
+procedure pcd_vector_options_init(options: PPcdVectorOptions);
+begin
+  pcd_vector_options_init_sized(options, SizeOf(TPcdVectorOptions));
+end;
+
+procedure pcd_label_options_init(options: PPcdLabelOptions);
+begin
+  pcd_label_options_init_sized(options, SizeOf(TPcdLabelOptions));
+end;
 
 function PcdResultSymbol(res: PPcdResult; i: NativeUInt): PPcdSymbol;
 begin

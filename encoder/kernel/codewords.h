@@ -5,6 +5,8 @@
 #ifndef PELLICORDE_CODEWORDS_H
 #define PELLICORDE_CODEWORDS_H
 
+#include "symbol_limits.h"
+
 #include <cstdint>
 
 namespace pcd {
@@ -44,14 +46,6 @@ constexpr std::int32_t TV_PUNCT_LATCH_ALPHA = 29;  // from Punctuation; also the
 // its index. The nine characters of both stand at the same index in each.
 constexpr char kMixedChars[25 + 1] = "0123456789&\r\t,:#-.$/+%*=^";
 constexpr char kPunctChars[29 + 1] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
-
-// --- Limits --------------------------------------------------------------------
-constexpr std::int32_t kMaxSymbolCodewords = 928;  // rows x columns of the largest symbol
-constexpr std::int32_t kMaxDataCodewords = 926;    // data slots, length descriptor included
-constexpr std::int32_t kMaxTextLength = 5420;      // longest input the record accepts
-constexpr std::int32_t kMinColumns = 1, kMaxColumns = 30;
-constexpr std::int32_t kMinRows = 3, kMaxRows = 90;
-constexpr std::int32_t kMaxEccLevel = 8;
 
 // Error-correction codewords of a level 0..8: 2 << level.
 constexpr std::int32_t EccCodewordCount(std::int32_t level) { return 2 << level; }

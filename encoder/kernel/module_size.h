@@ -8,11 +8,9 @@
 
 #include <cstdint>
 
-namespace pcd {
+#include "symbol_limits.h"
 
-// The resolutions a size is derived for, in dots per inch, each axis.
-constexpr std::int32_t kMinDpi = 1;
-constexpr std::int32_t kMaxDpi = 8999;
+namespace pcd {
 
 // Sets *width and *height (pixels, each >= 1) for xDpi x yDpi and returns
 // true; false, with nothing written, when a resolution is outside

@@ -11,8 +11,6 @@ namespace pcd {
 namespace variants {
 
 constexpr std::int32_t kNoEci = -1;
-constexpr std::int32_t kMinEci = 0;
-constexpr std::int32_t kMaxEci = 811799;
 constexpr std::int32_t kEciUtf8 = 26;
 
 // Most codewords PrefixCodewords writes: 921 and a three-codeword ECI.

@@ -15,8 +15,6 @@
 namespace pcd {
 namespace variants {
 
-constexpr std::int32_t kMaxMacroSegments = 99999;  // indexes 00000..99998
-constexpr std::int32_t kMaxMacroIdDigits = 30;     // ten codewords
 constexpr std::int32_t kMaxMacroIdCodewords = kMaxMacroIdDigits / 3;
 // The first two optional field designators (923 d).
 constexpr Codeword kMacroFieldFileName = 0;

@@ -19,8 +19,6 @@
 namespace pcd {
 namespace variants {
 
-constexpr std::int32_t kMaxMacroInput = 1 << 20;  // bytes of one sequence
-
 // Level of a symbol of n data codewords (descriptor to control block, pads
 // excluded) when none is given: 2 up to 40, 3 up to 160, 4 up to 320, else 5,
 // without the single symbol's lowering near 928 codewords, so that full

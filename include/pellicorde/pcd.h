@@ -89,6 +89,8 @@ extern "C" {
 #define PCD_MAX_ECI 811799
 #define PCD_MAX_MACRO_SYMBOLS 99999
 #define PCD_MAX_MACRO_ID_DIGITS 30
+#define PCD_MICRO_MAX_COLUMNS 4     /* MicroPDF417 (pcd_options.micro) */
+#define PCD_MICRO_MAX_DATA_CODEWORDS 126
 #define PCD_MIN_DPI 1               /* resolutions pcd_module_size_for_dpi takes */
 #define PCD_MAX_DPI 8999
 
@@ -157,7 +159,8 @@ typedef struct pcd_options {
      * pcd_options_init. A size the library does not know gives
      * PCD_ERR_ARGUMENT rather than a misread record; later versions accept
      * the sizes of earlier headers, their newer fields taking defaults
-     * (this one accepts PCD_OPTIONS_SIZE_0_1_0 and sizeof(pcd_options)). */
+     * (this one accepts PCD_OPTIONS_SIZE_0_1_0, the sizes of records that
+ * ended at verify or at trace_all_bytes, and sizeof(pcd_options)). */
     size_t size;
 
     /* Shape and level wishes. The symbol holds the data whatever they say:
@@ -225,7 +228,8 @@ typedef struct pcd_options {
      * be needed. Any difference is PCD_ERR_VERIFY, whose message names the
      * symbol and the first differing byte or field; no symbol is returned.
      * Costs one to three more encodings' time (bench/report.sh measures
-     * it). Default 0. */
+     * it). Default 0. Not with micro (PCD_ERR_OPTION): the decoder
+     * does not read MicroPDF417 in this version. */
     int verify;
 
     /* nonzero: each trace line holds every byte of its segment, zero bytes
@@ -233,15 +237,43 @@ typedef struct pcd_options {
      * each line as the DLL's exports print it, up to the segment's first
      * zero byte. */
     int trace_all_bytes;
+
+    /* nonzero: a MicroPDF417 symbol (ISO/IEC 24728) instead of PDF417: one
+     * of the standard's 34 sizes, 1 to 4 data columns by 4 to 44 rows, each
+     * with its own fixed count of error-correction codewords (7 to 50), so
+     * level must stay PCD_LEVEL_AUTO. The size is the smallest, in zint's
+     * order, that holds the data: of the given columns (0..4; a wish, left
+     * for another size when they cannot hold the data) or of all sizes;
+     * exact_shape with rows and columns asks for that very size, which must
+     * be one of the 34 and hold the data (else PCD_ERR_OPTION or
+     * PCD_ERR_CAPACITY). rows without exact_shape, columns above 4, a
+     * level, compact, macro and verify are PCD_ERR_OPTION. reader_init,
+     * eci, utf8 and optimal work as for PDF417. At most
+     * PCD_MICRO_MAX_DATA_CODEWORDS data codewords, with no length
+     * descriptor. Default 0. */
+    int micro;
 } pcd_options;
 
 /* The size of the 0.1.0 record: the fields up to trace_context. */
 #define PCD_OPTIONS_SIZE_0_1_0 (offsetof(pcd_options, trace_context) + sizeof(void*))
 
-/* Sets *options to the defaults: size = sizeof(pcd_options), columns and
- * rows 0, level PCD_LEVEL_AUTO, aspect 0.5, eci PCD_ECI_NONE, every other
- * field 0 or NULL. A null options is ignored. */
+/* Sets the first `size` bytes of *options to the defaults: size = `size`,
+ * columns and rows 0, level PCD_LEVEL_AUTO, aspect 0.5, eci PCD_ECI_NONE,
+ * every other field 0 or NULL. `size` is the caller's sizeof(pcd_options),
+ * which the macro pcd_options_init passes: one of the sizes pcd_encode
+ * accepts (see the size field).
+ * Nothing beyond `size` bytes is ever written: for a size this library
+ * does not know (a newer header's) only the size field is set, when `size`
+ * holds it, so that pcd_encode refuses the record naming its size. A null
+ * options is ignored. Every pcd_*_options_init_sized below does the same
+ * for its record (each accepts its one size so far). */
+PCD_API void PCD_CALL pcd_options_init_sized(pcd_options* options, size_t size);
+
+/* The function that programs built with the 0.1.0 header call: it writes
+ * exactly a record of PCD_OPTIONS_SIZE_0_1_0 bytes. Code compiled with this
+ * header calls pcd_options_init_sized through the macro. */
 PCD_API void PCD_CALL pcd_options_init(pcd_options* options);
+#define pcd_options_init(options) pcd_options_init_sized((options), sizeof(pcd_options))
 
 /* ---- Result ------------------------------------------------------------- */
 
@@ -254,6 +286,12 @@ PCD_API void PCD_CALL pcd_options_init(pcd_options* options);
 /* Bits of pcd_symbol.flags. */
 #define PCD_SYMBOL_INVERTED 0x01 /* the matrix is the negative */
 #define PCD_SYMBOL_COMPACT 0x02  /* compact rows */
+#define PCD_SYMBOL_MICRO 0x04    /* MicroPDF417: rows 4..44, columns 1..4, level
+                                    -1 (the size fixes the error-correction
+                                    codewords: codeword_count - data_codewords
+                                    - pad_codewords), module_columns 38, 55,
+                                    82 or 99 for 1 to 4 columns, no length
+                                    descriptor in the codewords */
 
 typedef struct pcd_symbol {
     int rows;           /* 3..90 */
@@ -352,7 +390,10 @@ typedef struct pcd_raster {
 } pcd_raster;
 
 /* Defaults as listed above; size = sizeof(pcd_raster_options). */
+PCD_API void PCD_CALL pcd_raster_options_init_sized(pcd_raster_options* options, size_t size);
 PCD_API void PCD_CALL pcd_raster_options_init(pcd_raster_options* options);
+#define pcd_raster_options_init(options) \
+    pcd_raster_options_init_sized((options), sizeof(pcd_raster_options))
 
 /* Draws symbol (borrowed; a symbol of a pcd_result) as a raster. options
  * NULL means the defaults. Errors: PCD_ERR_ARGUMENT (null symbol, bad
@@ -417,7 +458,10 @@ typedef struct pcd_svg {
 } pcd_svg;
 
 /* Defaults as listed above; size = sizeof(pcd_svg_options). */
+PCD_API void PCD_CALL pcd_svg_options_init_sized(pcd_svg_options* options, size_t size);
 PCD_API void PCD_CALL pcd_svg_options_init(pcd_svg_options* options);
+#define pcd_svg_options_init(options) \
+    pcd_svg_options_init_sized((options), sizeof(pcd_svg_options))
 
 /* Writes symbol as an SVG document. Errors as pcd_render_raster, and
  * PCD_ERR_OPTION for a physical size with one side 0 or below, or not a
@@ -459,7 +503,10 @@ typedef struct pcd_png_options {
 
 /* Sets *options to the defaults: size, raster by pcd_raster_options_init,
  * no resolution. A null options is ignored. */
+PCD_API void PCD_CALL pcd_png_options_init_sized(pcd_png_options* options, size_t size);
 PCD_API void PCD_CALL pcd_png_options_init(pcd_png_options* options);
+#define pcd_png_options_init(options) \
+    pcd_png_options_init_sized((options), sizeof(pcd_png_options))
 
 /* Writes symbol (borrowed) as a PNG file through write(context, ...), from
  * the signature to the IEND chunk, one call per chunk (image data in
@@ -559,7 +606,10 @@ typedef struct pcd_vector_options {
 
 /* Defaults as listed above; size = sizeof(pcd_vector_options). A null
  * options is ignored. */
+PCD_API void PCD_CALL pcd_vector_options_init_sized(pcd_vector_options* options, size_t size);
 PCD_API void PCD_CALL pcd_vector_options_init(pcd_vector_options* options);
+#define pcd_vector_options_init(options) \
+    pcd_vector_options_init_sized((options), sizeof(pcd_vector_options))
 
 /* Writes symbol (borrowed) as a PDF or EPS file into memory. options NULL
  * means the defaults. Errors: those of pcd_render_raster, and
@@ -599,7 +649,10 @@ typedef struct pcd_label_options {
 
 /* Defaults as listed above; size = sizeof(pcd_label_options). A null
  * options is ignored. */
+PCD_API void PCD_CALL pcd_label_options_init_sized(pcd_label_options* options, size_t size);
 PCD_API void PCD_CALL pcd_label_options_init(pcd_label_options* options);
+#define pcd_label_options_init(options) \
+    pcd_label_options_init_sized((options), sizeof(pcd_label_options))
 
 /* Writes symbol (borrowed) as a ZPL label or as ESC/POS commands into
  * memory. options NULL means the defaults. Errors: those of

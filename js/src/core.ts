@@ -33,6 +33,9 @@ export interface EncodeOptions {
   optimal?: boolean;
   /** Decode every symbol and compare it with the input before returning it (PCD_ERR_VERIFY on a difference). */
   verify?: boolean;
+  /** MicroPDF417: one of its 34 sizes, 1 to 4 columns (a wish; with rows and
+   * exactShape an exact size); no level, compact, macro or verify. */
+  micro?: boolean;
 }
 
 /** Options of a Macro PDF417 sequence. */
@@ -327,6 +330,8 @@ export class Pdf417Symbol {
   readonly padCodewords: number;
   /** Compact rows. */
   readonly compact: boolean;
+  /** MicroPDF417 (level is then -1: the size fixes the error correction). */
+  readonly micro: boolean;
   /** The input bytes this symbol carries: [inputOffset, inputOffset + inputLength). */
   readonly inputOffset: number;
   readonly inputLength: number;
@@ -363,6 +368,7 @@ export class Pdf417Symbol {
     this.changedBits = w.read(pointer, f.changed);
     this.flags = w.read(pointer, f.flags);
     this.compact = (this.flags & 2) !== 0; // PCD_SYMBOL_COMPACT
+    this.micro = (this.flags & 4) !== 0; // PCD_SYMBOL_MICRO
     this.inputOffset = w.read(pointer, f.input_offset);
     this.inputLength = w.read(pointer, f.input_length);
   }
@@ -570,7 +576,7 @@ function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean
     let o = 0;
     if (macro || hasValues(options)) {
       o = w.take(plan.optionsSize);
-      e.pcd_options_init(o);
+      e.pcd_options_init_sized(o, plan.optionsSize);
       applyOptions(w, o, plan.options, options, encodeLocal, 'encoding option');
       if (macro) w.write(o, plan.macro, 1);
     }

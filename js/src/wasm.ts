@@ -28,8 +28,6 @@ export interface Layout {
   readonly size: number;
   readonly fields: readonly Field[];
   readonly byName: ReadonlyMap<string, Field>;
-  /** Each field's index by name, for reading values in layout order. */
-  readonly at: Readonly<Record<string, number>>;
 }
 
 interface Exports {
@@ -44,6 +42,7 @@ interface Exports {
   pcd_status_name(status: number): number;
   pcd_version(): number;
   pcd_options_init(options: number): void;
+  pcd_options_init_sized(options: number, size: number): void;
   pcd_encode(data: number, length: number, options: number): number;
   pcd_result_free(result: number): void;
   pcd_raster_options_init(options: number): void;
@@ -231,11 +230,6 @@ export class Wasm {
     }
   }
 
-  /** The numeric fields of the record at pointer, in the layout's order. */
-  readValues(pointer: number, name: string): number[] {
-    return this.layout(name).fields.map((field) => this.read(pointer, field));
-  }
-
   /** Every field of the record at pointer, by C name (strings decoded). */
   readRecord(pointer: number, name: string): Record<string, number | string> {
     const out: Record<string, number | string> = {};
@@ -258,7 +252,7 @@ export class Wasm {
         if (kind === Kind.End) break;
         fields.push({ name: this.string(view.getUint32(field, true)), index: fields.length, offset: view.getUint32(field + 4, true), kind });
       }
-      layouts.set(this.string(name), { size: view.getUint32(record + 4, true), fields, byName: new Map(fields.map((f) => [f.name, f])), at: Object.fromEntries(fields.map((f) => [f.name, f.index])) });
+      layouts.set(this.string(name), { size: view.getUint32(record + 4, true), fields, byName: new Map(fields.map((f) => [f.name, f])) });
     }
     return layouts;
   }

@@ -12,7 +12,7 @@ add_subdirectory(decoder)
 add_subdirectory(extensions)
 
 set(pellicorde_wasm_exports
-  pcd_encode pcd_result_free pcd_options_init
+  pcd_encode pcd_result_free pcd_options_init pcd_options_init_sized
   pcd_render_raster pcd_raster_free pcd_raster_options_init
   pcd_render_svg pcd_svg_free pcd_svg_options_init
   pcd_render_png pcd_png_free pcd_png_options_init

@@ -28,6 +28,7 @@ static const pcd_js_field kOptions[] = {
     FIELD(pcd_options, macro_name, FIELD_STRING),
     FIELD(pcd_options, optimal, FIELD_BOOL),
     FIELD(pcd_options, verify, FIELD_BOOL),
+    FIELD(pcd_options, micro, FIELD_BOOL),
     END,
 };
 

@@ -72,6 +72,8 @@ class Symbol:
     @property
     def compact(self) -> bool: ...
     @property
+    def micro(self) -> bool: ...
+    @property
     def changed(self) -> Tuple[str, ...]: ...
     @property
     def input_offset(self) -> int: ...
@@ -178,6 +180,7 @@ def encode(
     utf8: bool = False,
     reader_init: bool = False,
     verify: bool = False,
+    micro: bool = False,
 ) -> Symbol: ...
 def encode_macro(
     data: Data,

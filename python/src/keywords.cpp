@@ -155,6 +155,7 @@ const EncodeKeyword kEncodeKeywords[] = {
     {"utf8", SetFlag<&pcd_options::utf8>, false},
     {"reader_init", SetFlag<&pcd_options::reader_init>, false},
     {"verify", SetFlag<&pcd_options::verify>, false},
+    {"micro", SetFlag<&pcd_options::micro>, false},
     {"macro_id", SetMacroId, true},
     {"macro_name", SetMacroName, true},
 };

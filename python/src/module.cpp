@@ -90,7 +90,7 @@ py::list EncodeMacro(py::handle data, const py::kwargs& kwargs) {
 const char* const kEncodeDoc =
     "encode(data, *, columns=None, rows=None, level=None, aspect=None, exact_shape=False,\n"
     "       compact=False, optimal=False, eci=None, utf8=False, reader_init=False,\n"
-    "       verify=False) -> Symbol\n\n"
+    "       verify=False, micro=False) -> Symbol\n\n"
     "Encodes data as one PDF417 symbol.\n\n"
     "data: bytes, bytearray or memoryview (the bytes as given) or str (its UTF-8), at most\n"
     "5420 bytes. columns (1..30), rows (3..90), level (0..8) and aspect (height / width)\n"
@@ -99,7 +99,9 @@ const char* const kEncodeDoc =
     "they hold the data; compact gives compact rows; optimal the fewest codewords; eci an\n"
     "ECI 0..811799; utf8 checks the input and adds ECI 26 when it holds a byte above\n"
     "0x7F; reader_init makes a reader initialisation symbol; verify decodes every symbol\n"
-    "before it is returned and raises VerifyError when it does not carry the input.\n\n"
+    "before it is returned and raises VerifyError when it does not carry the input.\n"
+    "micro makes a MicroPDF417 symbol: columns 1..4 (a wish; with rows and exact_shape an\n"
+    "exact size of the 34), no level, compact, macro or verify.\n\n"
     "Raises a subclass of pellicorde.Error (TooLongError, CapacityError, OptionError,\n"
     "Utf8Error, ...) with the library's message, TypeError for a wrong type.";
 

@@ -103,6 +103,8 @@ void AddSymbolClass(py::module_& module) {
                                "Pad codewords (900) after the data.")
         .def_property_readonly("compact", [](const Symbol& s) { return (s.raw().flags & PCD_SYMBOL_COMPACT) != 0; },
                                "True for compact rows.")
+        .def_property_readonly("micro", [](const Symbol& s) { return (s.raw().flags & PCD_SYMBOL_MICRO) != 0; },
+                               "True for a MicroPDF417 symbol (level is then -1).")
         .def_property_readonly("changed", &Changed,
                                "The wishes the symbol does not meet: a tuple of 'level', 'rows', 'columns'\n"
                                "and 'rows_ignored' (rows given, ignored because columns were given).")

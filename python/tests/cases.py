@@ -57,6 +57,8 @@ OPTIONS = {
     "compact-optimal-level": {"compact": True, "optimal": True, "level": 3},
     "eci-reader-init-columns": {"eci": 810900, "reader_init": True, "columns": 8},
     "utf8-compact-optimal": {"utf8": True, "compact": True, "optimal": True},
+    "micro": {"micro": True},
+    "micro-exact-size": {"micro": True, "columns": 4, "rows": 44, "exact_shape": True},
     "everything": {"columns": 10, "level": 4, "compact": True, "optimal": True, "eci": 26,
                    "utf8": True, "reader_init": True, "verify": True},
 }
@@ -83,6 +85,7 @@ LIBRARY_ERRORS = {
     "utf8-with-eci": ("encode", b"x", {"utf8": True, "eci": 3}),
     "exact-shape-alone": ("encode", b"x", {"exact_shape": True}),
     "not-utf8": ("encode", b"ok \xff", {"utf8": True}),
+    "micro-columns": ("encode", b"x", {"micro": True, "columns": 5}),
     "macro-too-long": ("encode_macro", b"x" * ((1 << 20) + 1), {}),
     "macro-id-malformed": ("encode_macro", b"x", {"macro_id": "12"}),
     "macro-id-triplet": ("encode_macro", b"x", {"macro_id": "900"}),

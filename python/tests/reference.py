@@ -34,6 +34,8 @@ class Options(ctypes.Structure):
         ("trace", ctypes.c_void_p),
         ("trace_context", ctypes.c_void_p),
         ("verify", ctypes.c_int),
+        ("trace_all_bytes", ctypes.c_int),
+        ("micro", ctypes.c_int),
     ]
 
 

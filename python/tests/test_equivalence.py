@@ -16,6 +16,7 @@ def assert_same(symbol, expected):
     assert (symbol.data_codewords, symbol.pad_codewords) == (expected.data_codewords, expected.pad_codewords)
     assert (symbol.input_offset, symbol.input_length) == (expected.input_offset, expected.input_length)
     assert symbol.compact == bool(expected.flags & 0x02)
+    assert symbol.micro == bool(expected.flags & 0x04)
     assert np.array_equal(np.asarray(symbol.modules), np.array(expected.matrix, dtype=np.uint8))
 
 

@@ -33,6 +33,7 @@ int main(void) {
     FIELD(pcd_options, trace_context);
     FIELD(pcd_options, verify);
     FIELD(pcd_options, trace_all_bytes);
+    FIELD(pcd_options, micro);
     RECORD(pcd_options);
     FIELD(pcd_symbol, rows);
     FIELD(pcd_symbol, columns);

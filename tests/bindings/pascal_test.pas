@@ -252,6 +252,7 @@ begin
     Field('pcd_options.trace_context', @o, @o.trace_context, SizeOf(o.trace_context));
     Field('pcd_options.verify', @o, @o.verify, SizeOf(o.verify));
     Field('pcd_options.trace_all_bytes', @o, @o.trace_all_bytes, SizeOf(o.trace_all_bytes));
+    Field('pcd_options.micro', @o, @o.micro, SizeOf(o.micro));
     Put(AnsiString(Format('pcd_options %d'#10, [SizeOf(o)])));
     Field('pcd_symbol.rows', @s, @s.rows, SizeOf(s.rows));
     Field('pcd_symbol.columns', @s, @s.columns, SizeOf(s.columns));

@@ -164,7 +164,8 @@ TEST_F(BatchNames, AnEndlessLineIsRefusedAtOnce) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     close(err[0]);
-    EXPECT_EQ(said, "pellicorde: line 1: input is longer than 5420 bytes; at most 5420 bytes can "
+    // The first line said; the stop after 1 MiB more may follow it.
+    EXPECT_EQ(said.substr(0, said.find('\n') + 1), "pellicorde: line 1: input is longer than 5420 bytes; at most 5420 bytes can "
                     "be encoded\n");
 }
 

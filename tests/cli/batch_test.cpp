@@ -82,7 +82,7 @@ TEST_F(Batch, RefusedLinesAmongGoodOnes) {
                         "\n"
                         "\r\n" +
                         std::string(1200, '\x90') + "\n" + std::string(5421, 'a') + "\n" +
-                        std::string(3 << 20, 'z') + "\n" + "good two\n";
+                        std::string(1 << 20, 'z') + "\n" + "good two\n";
     ToolResult result = RunBatch({"-o", "g~.txt"}, input);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");

@@ -325,6 +325,32 @@ TEST_F(PrintSize, ReadmeNotesAsTyped) {
     EXPECT_EQ(label.image.height, g.rows * 7 + 8);
 }
 
+// Under --batch each line gets the largest X its own symbol allows.
+TEST_F(PrintSize, FitInBatchSizesEachLine) {
+    const std::string lines[] = {"A1", "Lot 4711, best before 2027-06-30, ACME Foods, batch 7"};
+    ToolRun run;
+    run.args = {"--batch", "--fit", "30x10mm", "--dpi", "300", "-o", Path("b-~.png")};
+    run.input = lines[0] + "\n" + lines[1] + "\n";
+    const ToolResult r = RunTool(run);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int box[2] = {static_cast<int>(30 * 300 / 25.4), static_cast<int>(10 * 300 / 25.4)};
+    for (int i = 0; i < 2; ++i) {
+        const FitCase c{lines[i].c_str(), 30, 10, 300, 2, 0};
+        const int expected = LargestX(c, box[0], box[1]);
+        EXPECT_NE(r.err.find("pellicorde: note: line " + std::to_string(i + 1) + ": --fit 30x10mm: "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("(" + std::to_string(expected) + " dots at 300 dpi)"), std::string::npos)
+            << lines[i] << "\n" << r.err;
+        PngFile png;
+        std::string error;
+        ASSERT_TRUE(ReadPng(Path("b-" + std::to_string(i + 1) + ".png"), &png, &error)) << error;
+        EXPECT_LE(png.width, box[0]);
+        EXPECT_LE(png.height, box[1]);
+        EXPECT_EQ(DecodeAnyTurn(png.image).bytes, lines[i]);
+    }
+}
+
 struct Refusal {
     std::vector<std::string> args;
     const char* message;
@@ -353,7 +379,7 @@ TEST_F(PrintSize, MalformedAndClashingOptionsAreUsageErrors) {
         {{"--aspect", "2", "-c", "3"}, "--aspect chooses the shape; it cannot go with --columns"},
         {{"--aspect", "0"}, "--aspect '0': expected"},
         {{"--exact-shape", "-c", "3"}, "--exact-shape needs both --columns and --rows"},
-        {{"--fit", "40x15mm", "--dpi", "300", "--batch"}, "--fit makes one symbol"},
+        {{"--fit", "40x15mm", "--dpi", "300", "--macro"}, "--fit sizes one symbol; it cannot go with --macro"},
     };
     for (const Refusal& c : cases) {
         std::vector<std::string> args = c.args;

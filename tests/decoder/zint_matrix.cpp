@@ -9,7 +9,9 @@ namespace decoder_test {
 ZintMatrix EncodeWithZint(const ZintRequest& request) {
     ZintMatrix out;
     zint_symbol* s = ZBarcode_Create();
-    s->symbology = request.compact ? BARCODE_PDF417COMP : BARCODE_PDF417;
+    s->symbology = request.micro     ? BARCODE_MICROPDF417
+                   : request.compact ? BARCODE_PDF417COMP
+                                     : BARCODE_PDF417;
     s->input_mode = DATA_MODE | (request.fast ? FAST_MODE : 0);
     s->option_1 = request.level;
     s->option_2 = request.columns;

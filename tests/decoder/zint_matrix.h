@@ -12,6 +12,7 @@ namespace decoder_test {
 struct ZintRequest {
     std::string bytes;
     bool compact = false;    // BARCODE_PDF417COMP
+    bool micro = false;      // BARCODE_MICROPDF417 (columns 0..4)
     bool fast = false;       // FAST_MODE: zint's rule-based segmentation
     int level = -1;          // -1: zint chooses
     int columns = 0;         // 0: zint chooses

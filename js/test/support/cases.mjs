@@ -31,6 +31,8 @@ export const encodeCases = [
   ['all variants', 'Crème 1234567890123 brûlée', { compact: true, readerInit: true, utf8: true, optimal: true, verify: true, columns: 4, level: 3 }],
   ['compact eci optimal', allBytes, { compact: true, eci: 3, optimal: true }],
   ['verify', text, { verify: true, compact: true, readerInit: true }],
+  ['micro', '12345678901234', { micro: true }],
+  ['micro exact size optimal', text, { micro: true, columns: 4, rows: 20, exactShape: true, optimal: true }],
 ];
 
 const longText = workloads().find((w) => w.id === 'W3').bytes;
@@ -53,6 +55,7 @@ export const refusedCases = [
   ['utf8 with another eci', 'x', { utf8: true, eci: 3 }],
   ['exact shape without rows', 'x', { columns: 3, exactShape: true }],
   ['not UTF-8', Uint8Array.of(0x43, 0xff), { utf8: true }],
+  ['micro with a level', 'x', { micro: true, level: 2 }],
 ];
 
 export const refusedMacroCases = [
