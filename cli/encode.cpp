@@ -32,6 +32,14 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
     wishes.macro_name = options.haveMacroName ? options.macroName.c_str() : nullptr;
     wishes.micro = options.micro ? 1 : 0;
     if (options.micro && options.rows != 0) wishes.exact_shape = 1;  // rows name a size
+    wishes.charset = options.charset.empty() ? nullptr : options.charset.c_str();
+    wishes.macro_timestamp = options.macroTime;
+    wishes.macro_sender = options.haveMacroSender ? options.macroSender.c_str() : nullptr;
+    wishes.macro_addressee = options.haveMacroAddressee ? options.macroAddressee.c_str() : nullptr;
+    wishes.macro_file_size = options.macroFileSize;
+    wishes.macro_checksum = options.macroChecksum;
+    wishes.macro_index = options.macroIndex;
+    wishes.macro_count = options.macroCount;
     wishes.optimal = options.optimal ? 1 : 0;
     wishes.verify = options.verify ? 1 : 0;
     wishes.trace = OnTrace;
@@ -56,6 +64,10 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
             *status = kExitRejected;
             *error = options.macro ? result_->message : CapacityMessage(bytes.size());
             return false;
+        case PCD_ERR_CHARSET:  // like a capacity refusal: this input, not the options
+            *status = kExitRejected;
+            *error = result_->message;
+            return false;
         case PCD_ERR_UTF8:
         case PCD_ERR_OPTION:
             *status = kExitUsage;
@@ -72,6 +84,13 @@ bool Encoding::Encode(const std::string& bytes, const Options& options, int* sta
                      pcd_status_name(result_->status) + "): " + result_->message;
             return false;
     }
+}
+
+std::string Encoding::CharsetNote() const {
+    const std::string name = result_->charset != nullptr ? result_->charset : "no conversion";
+    return "--charset auto chose " + name +
+           (result_->eci == PCD_ECI_NONE ? std::string(", without an ECI")
+                                        : " (ECI " + std::to_string(result_->eci) + ")");
 }
 
 std::vector<std::string> Warnings(const pcd_symbol& symbol, const Options& options) {

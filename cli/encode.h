@@ -37,6 +37,8 @@ public:
     // The symbols, in order (one, or a Macro PDF417 sequence); valid after a
     // successful Encode.
     std::size_t symbolCount() const { return result_->symbol_count; }
+    // "--charset auto chose ISO-8859-5 (ECI 7)": the set and ECI used.
+    std::string CharsetNote() const;
     const pcd_symbol& symbol(std::size_t i = 0) const { return result_->symbols[i]; }
     const std::string& trace() const { return trace_; }
     // The last Encode failed for lack of memory.

@@ -195,3 +195,93 @@ bool FormatFromExtension(const std::string& path, OutputFormat* format) {
     }
     return false;
 }
+
+bool ParseCount(const std::string& text, long long high, long long* value) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long long parsed = std::stoll(text);
+    if (parsed > high) return false;
+    *value = parsed;
+    return true;
+}
+
+namespace {
+
+// Days from 1970-01-01 to y-m-d of the proleptic Gregorian calendar.
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+bool Digits(const std::string& text, std::size_t at, std::size_t count, int* value) {
+    if (at + count > text.size()) return false;
+    int v = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+bool ParseTimestamp(const std::string& text, long long* seconds) {
+    if (ParseCount(text, 999999999999999999LL, seconds)) return true;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!Digits(text, 0, 4, &year) || text.size() < 10 || text[4] != '-' || !Digits(text, 5, 2, &month) ||
+        text[7] != '-' || !Digits(text, 8, 2, &day))
+        return false;
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || (month == 2 && day == 29 && !leap))
+        return false;
+    std::size_t at = 10;
+    if (at < text.size() && (text[at] == 'T' || text[at] == ' ')) {
+        if (!Digits(text, at + 1, 2, &hour) || at + 3 >= text.size() || text[at + 3] != ':' ||
+            !Digits(text, at + 4, 2, &minute))
+            return false;
+        at += 6;
+        if (at < text.size() && text[at] == ':') {
+            if (!Digits(text, at + 1, 2, &second)) return false;
+            at += 3;
+            if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+                ++at;
+                const std::size_t first = at;
+                while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+                if (at == first) return false;
+            }
+        }
+        if (hour > 23 || minute > 59 || second > 60) return false;
+    }
+    long long offset = 0;
+    if (at < text.size()) {
+        if (text[at] == 'Z' && at + 1 == text.size()) {
+            at = text.size();
+        } else if (text[at] == '+' || text[at] == '-') {
+            int oh = 0, om = 0;
+            const std::size_t rest = text.size() - at - 1;
+            if (!Digits(text, at + 1, 2, &oh)) return false;
+            if (rest == 5 && text[at + 3] == ':' && Digits(text, at + 4, 2, &om)) {
+            } else if (rest == 4 && Digits(text, at + 3, 2, &om)) {
+            } else if (rest != 2) {
+                return false;
+            }
+            if (oh > 23 || om > 59) return false;
+            offset = (text[at] == '+' ? 1 : -1) * (oh * 3600LL + om * 60LL);
+            at = text.size();
+        } else {
+            return false;
+        }
+    }
+    const long long value =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+        hour * 3600LL + minute * 60LL + second - offset;
+    if (value < 0) return false;
+    *seconds = value;
+    return true;
+}

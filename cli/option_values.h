@@ -10,6 +10,15 @@
 // A whole-string decimal number in low..high; no spaces, no '+'.
 bool ParseRanged(const std::string& text, long low, long high, int* value);
 
+// A whole-string decimal number in 0..high (64-bit).
+bool ParseCount(const std::string& text, long long high, long long* value);
+
+// Seconds since 1970-01-01 UTC: a decimal number, or an ISO 8601 date-time
+// YYYY-MM-DD[THH:MM[:SS[.fraction]]] ('T' or a space) with an optional 'Z'
+// or offset +HH:MM, +HHMM, +HH (none: UTC); the fraction is dropped. False
+// for another form, an invalid date or a time before 1970.
+bool ParseTimestamp(const std::string& text, long long* seconds);
+
 // "AxB" (or "AXB") with both parts in low..high; with allowSingle, "A"
 // alone means "AxA".
 bool ParsePair(const std::string& text, long low, long high, bool allowSingle, int* first,

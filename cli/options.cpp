@@ -281,6 +281,59 @@ bool ApplyMacroName(const Given& given, Options* options, std::string* error) {
     return true;
 }
 
+bool ApplyCharset(const Given& given, Options* options, std::string* error) {
+    if (given.value.empty()) return Bad(given, "a character set's name, or auto", error);
+    options->charset = given.value;  // the library knows the names
+    return true;
+}
+
+bool ApplyMacroTime(const Given& given, Options* options, std::string* error) {
+    if (ParseTimestamp(given.value, &options->macroTime)) return true;
+    return Bad(given, "seconds since 1970 or an ISO 8601 date-time such as 2027-01-01T12:00:00Z", error);
+}
+
+bool ApplyMacroSender(const Given& given, Options* options, std::string* error) {
+    if (given.value.empty()) return Bad(given, "a sender of at least one character", error);
+    options->haveMacroSender = true;
+    options->macroSender = given.value;
+    return true;
+}
+
+bool ApplyMacroAddressee(const Given& given, Options* options, std::string* error) {
+    if (given.value.empty()) return Bad(given, "an addressee of at least one character", error);
+    options->haveMacroAddressee = true;
+    options->macroAddressee = given.value;
+    return true;
+}
+
+bool ApplyMacroFileSize(const Given& given, Options* options, std::string* error) {
+    if (given.value == "auto") {
+        options->macroFileSize = -2;
+        return true;
+    }
+    if (ParseCount(given.value, 999999999999999999LL, &options->macroFileSize)) return true;
+    return Bad(given, "a number of bytes up to 18 digits, or auto", error);
+}
+
+bool ApplyMacroChecksum(const Given& given, Options* options, std::string* error) {
+    if (given.value == "auto") {
+        options->macroChecksum = -2;
+        return true;
+    }
+    if (ParseRanged(given.value, 0, 65535, &options->macroChecksum)) return true;
+    return Bad(given, "a checksum " + Range(0, 65535) + ", or auto", error);
+}
+
+bool ApplyMacroIndex(const Given& given, Options* options, std::string* error) {
+    if (ParseRanged(given.value, 0, 99998, &options->macroIndex)) return true;
+    return Bad(given, "a segment index " + Range(0, 99998), error);
+}
+
+bool ApplyMacroCount(const Given& given, Options* options, std::string* error) {
+    if (ParseRanged(given.value, 1, 99999, &options->macroCount)) return true;
+    return Bad(given, "a segment count " + Range(1, 99999), error);
+}
+
 bool ApplyDecode(const Given&, Options* options, std::string*) {
     options->decode = true;
     return true;
@@ -340,6 +393,14 @@ constexpr OptionRow kOptions[] = {
     {"macro", 0, false, ApplyMacro},
     {"macro-id", 0, true, ApplyMacroId},
     {"macro-name", 0, true, ApplyMacroName},
+    {"macro-time", 0, true, ApplyMacroTime},
+    {"macro-sender", 0, true, ApplyMacroSender},
+    {"macro-addressee", 0, true, ApplyMacroAddressee},
+    {"macro-file-size", 0, true, ApplyMacroFileSize},
+    {"macro-checksum", 0, true, ApplyMacroChecksum},
+    {"macro-index", 0, true, ApplyMacroIndex},
+    {"macro-count", 0, true, ApplyMacroCount},
+    {"charset", 0, true, ApplyCharset},
     {"decode", 0, false, ApplyDecode},
     {"json", 0, false, ApplyJson},
     {"dpi", 0, true, ApplyDpi},
@@ -546,6 +607,33 @@ bool RuleVariants(Options* options, std::string* error) {
         *error = std::string(options->haveMacroId ? "--macro-id '" + options->macroId
                                                   : "--macro-name '" + options->macroName) +
                  "' needs --macro";
+        return false;
+    }
+    const char* macroOnly = options->macroTime >= 0         ? "--macro-time"
+                            : options->haveMacroSender      ? "--macro-sender"
+                            : options->haveMacroAddressee   ? "--macro-addressee"
+                            : options->macroFileSize != -1  ? "--macro-file-size"
+                            : options->macroChecksum != -1  ? "--macro-checksum"
+                            : options->macroIndex >= 0      ? "--macro-index"
+                            : options->macroCount >= 0      ? "--macro-count"
+                                                            : nullptr;
+    if (!options->macro && macroOnly != nullptr) {
+        *error = std::string(macroOnly) + " needs --macro";
+        return false;
+    }
+    if ((options->macroIndex >= 0) != (options->macroCount >= 0) ||
+        (options->macroIndex >= 0 && !options->haveMacroId)) {
+        *error = "--macro-index I, --macro-count N and --macro-id ID go together (one symbol of a "
+                 "sequence split by hand)";
+        return false;
+    }
+    if (options->macroIndex >= 0 && (options->macroFileSize == -2 || options->macroChecksum == -2)) {
+        *error = std::string(options->macroFileSize == -2 ? "--macro-file-size" : "--macro-checksum") +
+                 " auto cannot go with --macro-index: one piece cannot know the whole; give the number";
+        return false;
+    }
+    if (!options->charset.empty() && options->utf8) {
+        *error = "--charset cannot go with --utf8: --charset reads UTF-8 and writes its own ECI";
         return false;
     }
     if (options->utf8 && options->eci >= 0 && options->eci != 26) {

@@ -85,6 +85,17 @@ struct Options {
     std::string macroId;      // --macro-id: checked digits
     bool haveMacroName = false;
     std::string macroName;    // --macro-name: not empty
+    std::string charset;      // --charset: a set's name or "auto" ("" = none)
+    // The Macro optional fields: -1 none, -2 auto (the library computes it).
+    long long macroTime = -1;       // --macro-time: seconds since 1970 UTC
+    bool haveMacroSender = false;
+    std::string macroSender;        // --macro-sender: not empty
+    bool haveMacroAddressee = false;
+    std::string macroAddressee;     // --macro-addressee: not empty
+    long long macroFileSize = -1;   // --macro-file-size: a number or auto
+    int macroChecksum = -1;         // --macro-checksum: 0..65535 or auto
+    int macroIndex = -1;            // --macro-index: one symbol of a sequence split by hand
+    int macroCount = -1;            // --macro-count: that sequence's symbols
 
     // --decode: read a matrix file back instead of encoding; --json: its
     // details as JSON. `encodingOption` is the first option given that

@@ -123,6 +123,7 @@ void MakeSymbolOrFail(const std::string& bytes, const Options& options, StyleOnc
         report->Error(failure, where, error);
         return;
     }
+    if (options.charset == "auto") report->Note(where, encoding.CharsetNote());
     const std::size_t count = encoding.symbolCount();
     if (count > 1 && !SeveralOutputsFit(options, target, count, &error)) {
         report->Error(kExitUsage, where, error);

@@ -2,6 +2,8 @@
 // its codeword array within the first 926 slots.
 #include "stages.h"
 
+namespace pcdrecord {
+
 namespace {
 
 const unsigned char* InputBytes(const CodewordCursor* cursor) {
@@ -65,3 +67,5 @@ void EmitSegments(CodewordCursor* cursor, const SegmentList* list) {
         if (cursor->symbol->status != SYM_OK) return;
     }
 }
+
+}  // namespace pcdrecord

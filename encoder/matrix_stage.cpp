@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+namespace pcdrecord {
+
 std::int32_t PutPattern(MatrixCursor& cursor, std::int32_t pattern) {
     cursor.bitPosition = pcd::OrPattern(cursor.symbol->matrix, cursor.bitPosition, pattern);
     return cursor.bitPosition;
@@ -31,3 +33,5 @@ void BuildMatrix(MatrixCursor& cursor) {
     }
     pcd::LayOutMatrix(shape, symbol->codewords, symbol->matrix);
 }
+
+}  // namespace pcdrecord

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace pcdrecord {
+
 namespace {
 
 const unsigned char* InputBytes(const CodewordCursor* cursor) {
@@ -32,3 +34,5 @@ void TraceSegments(CodewordCursor* cursor, const SegmentList* list) {
         }
     }
 }
+
+}  // namespace pcdrecord

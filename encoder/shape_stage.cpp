@@ -1,6 +1,8 @@
 // The level and shape step on the record.
 #include "stages.h"
 
+namespace pcdrecord {
+
 std::int32_t FitToCapacity(Pdf417Symbol* symbol) {
     return pcd::FitShapeToCapacity(&symbol->rowCount, &symbol->columnCount);
 }
@@ -23,3 +25,5 @@ std::int32_t SelectLevelAndShape(Pdf417Symbol* symbol, std::int32_t* padCount) {
     *padCount = choice.padCount;
     return choice.capacity;
 }
+
+}  // namespace pcdrecord

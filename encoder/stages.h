@@ -18,6 +18,33 @@ static_assert(SYM_SHAPE_SET == pcd::SHAPE_EXACT && SYM_COLUMNS_SET == pcd::SHAPE
                   SYM_ROWS_SET == pcd::SHAPE_ROWS && SYM_LEVEL_SET == pcd::SHAPE_LEVEL,
               "the record's shape bits are the kernel's wishes");
 
+// The kernels' names the stages use, as the record's code writes them.
+using pcd::Segment;
+using pcd::SegmentList;
+using pcd::InitSegmentList;
+using pcd::FreeSegmentList;
+using pcd::AppendSegment;
+using pcd::SegmentAt;
+using pcd::RemoveSegment;
+using pcd::SegmentIs;
+using pcd::SegmentLength;
+using pcd::SplitTextAndBytes;
+using pcd::TC_ALPHA;
+using pcd::TC_LOWER;
+using pcd::TC_MIXED;
+using pcd::TC_PUNCT;
+using pcd::TC_BYTE;
+using pcd::ClassifyTextChar;
+using pcd::MaxEccLevel;
+using pcd::EccCoefficients;
+using pcd::PDF417_START_PATTERN;
+using pcd::PDF417_STOP_PATTERN;
+using pcd::CodewordPatterns;
+
+// The stages live in namespace pcdrecord with the record (symbol.h); the
+// declarations after it keep their names as the contract writes them.
+namespace pcdrecord {
+
 // Write position in Pdf417Symbol::codewords while data codewords are produced.
 struct CodewordCursor {
     std::int32_t next;     // index of the next free slot
@@ -32,16 +59,6 @@ struct MatrixCursor {
 
 // --- Segmentation -----------------------------------------------------------
 
-using pcd::Segment;
-using pcd::SegmentList;
-using pcd::InitSegmentList;
-using pcd::FreeSegmentList;
-using pcd::AppendSegment;
-using pcd::SegmentAt;
-using pcd::RemoveSegment;
-using pcd::SegmentIs;
-using pcd::SegmentLength;
-using pcd::SplitTextAndBytes;
 // SegmentBytes over the record's text and textLength.
 void SegmentInput(CodewordCursor* cursor, SegmentList* list);
 // One line per segment on standard output, as "%c%.*s\n" prints it, one
@@ -49,13 +66,6 @@ void SegmentInput(CodewordCursor* cursor, SegmentList* list);
 void TraceSegments(CodewordCursor* cursor, const SegmentList* list);
 
 // --- Codeword stream ----------------------------------------------------------
-
-using pcd::TC_ALPHA;
-using pcd::TC_LOWER;
-using pcd::TC_MIXED;
-using pcd::TC_PUNCT;
-using pcd::TC_BYTE;
-using pcd::ClassifyTextChar;
 
 inline void PutCodeword(CodewordCursor* cursor, Codeword codeword) {
     cursor->symbol->codewords[cursor->next++] = codeword;
@@ -77,7 +87,6 @@ void CompactByteGroup(CodewordCursor* cursor, std::int32_t start);
 
 // --- Level and shape ------------------------------------------------------------
 
-using pcd::MaxEccLevel;
 std::int32_t FitToCapacity(Pdf417Symbol* symbol);
 // Runs on codewordCount = n; leaves eccLevel, rowCount and columnCount final
 // (and aspect clamped when it was used). Returns the capacity; *padCount
@@ -86,16 +95,11 @@ std::int32_t SelectLevelAndShape(Pdf417Symbol* symbol, std::int32_t* padCount);
 
 // --- Error correction -----------------------------------------------------------
 
-using pcd::EccCoefficients;
 // Reads codewords[0, codewordCount) and writes the 2 << eccLevel codewords
 // from dataCount on; an eccLevel outside 0..8 becomes 0 first.
 void ComputeEcc(CodewordCursor* cursor, std::int32_t dataCount);
 
 // --- Module matrix ------------------------------------------------------------
-
-using pcd::PDF417_START_PATTERN;
-using pcd::PDF417_STOP_PATTERN;
-using pcd::CodewordPatterns;
 
 // Allocates and lays out the full-row matrix; SYM_ERR_MEMORY when the
 // allocation fails.
@@ -103,5 +107,26 @@ void BuildMatrix(MatrixCursor& cursor);
 std::int32_t PutPattern(MatrixCursor& cursor, std::int32_t pattern);
 std::int32_t PutStartPattern(MatrixCursor& cursor);
 std::int32_t PutStopPattern(MatrixCursor& cursor);
+
+}  // namespace pcdrecord
+
+using pcdrecord::BuildMatrix;
+using pcdrecord::CodewordCursor;
+using pcdrecord::CompactByteGroup;
+using pcdrecord::CompactBytes;
+using pcdrecord::CompactNumeric;
+using pcdrecord::CompactNumericGroup;
+using pcdrecord::CompactText;
+using pcdrecord::ComputeEcc;
+using pcdrecord::EmitSegments;
+using pcdrecord::FitToCapacity;
+using pcdrecord::MatrixCursor;
+using pcdrecord::PutCodeword;
+using pcdrecord::PutPattern;
+using pcdrecord::PutStartPattern;
+using pcdrecord::PutStopPattern;
+using pcdrecord::SegmentInput;
+using pcdrecord::SelectLevelAndShape;
+using pcdrecord::TraceSegments;
 
 #endif

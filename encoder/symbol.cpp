@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace pcdrecord {
+
 namespace {
 
 // Caller-supplied codewords must index the pattern and field tables safely.
@@ -105,3 +107,5 @@ void EncodeSymbol(Pdf417Symbol* symbol) {
     MatrixCursor matrixCursor{0, symbol};
     BuildMatrix(matrixCursor);
 }
+
+}  // namespace pcdrecord

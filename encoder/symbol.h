@@ -52,6 +52,11 @@ constexpr std::int32_t SYM_MAX_TEXT_LENGTH = 5420;  // longest input accepted
 constexpr std::int32_t SYM_MAX_CODEWORDS = 928;     // capacity of the largest symbol
 constexpr std::int32_t SYM_MAX_DATA_CODEWORDS = 926;
 
+// The record and its operations live in namespace pcdrecord, so that no
+// symbol of the library is a global name; the declarations below the
+// namespace keep the contract's names as they are written.
+namespace pcdrecord {
+
 struct Pdf417Symbol {
     unsigned char* matrix;     // owned; rows of ceil(moduleColumns/8) bytes, MSB first, 1 = bar
     std::int32_t matrixBytes;  // byte length of matrix
@@ -80,5 +85,12 @@ void EncodeSymbol(Pdf417Symbol* symbol);
 
 // Releases the matrix if there is one and sets `matrix` to null.
 void FreeSymbolMatrix(Pdf417Symbol* symbol);
+
+}  // namespace pcdrecord
+
+using pcdrecord::EncodeSymbol;
+using pcdrecord::FreeSymbolMatrix;
+using pcdrecord::InitSymbol;
+using pcdrecord::Pdf417Symbol;
 
 #endif

@@ -55,4 +55,13 @@ void Adler32::UpdateRepeated(unsigned char byte, std::uint64_t count) {
     b_ = static_cast<std::uint32_t>((b + n * a + triangle * byte) % kAdlerBase);
 }
 
+std::uint16_t MacroCrc16(const unsigned char* bytes, std::size_t length) {
+    std::uint32_t crc = 0xFFFF;
+    for (std::size_t i = 0; i < length; ++i) {
+        crc ^= static_cast<std::uint32_t>(bytes[i]) << 8;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) ? ((crc << 1) ^ 0x1021) & 0xFFFF : (crc << 1) & 0xFFFF;
+    }
+    return static_cast<std::uint16_t>(crc);
+}
+
 }  // namespace pcd

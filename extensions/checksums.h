@@ -1,5 +1,5 @@
 // The checksums of the zlib and PNG formats, shared by the Macro PDF417 file
-// ID and the PNG writer.
+// ID and the PNG writer, and the Macro PDF417 file checksum.
 #ifndef PELLICORDE_EXTENSIONS_CHECKSUMS_H
 #define PELLICORDE_EXTENSIONS_CHECKSUMS_H
 
@@ -15,6 +15,11 @@ std::uint32_t Crc32Update(std::uint32_t crc, const unsigned char* bytes, std::si
 inline std::uint32_t Crc32(const unsigned char* bytes, std::size_t length) {
     return Crc32Update(0, bytes, length);
 }
+
+// The Macro PDF417 checksum (ISO/IEC 15438, the file checksum of the Macro
+// control block): CRC-16 with the polynomial x^16 + x^12 + x^5 + 1 (0x1021),
+// preset 0xFFFF, each byte most significant bit first, no final inversion.
+std::uint16_t MacroCrc16(const unsigned char* bytes, std::size_t length);
 
 // Adler-32 of zlib streams, continued byte by byte (start with 1).
 class Adler32 {

@@ -8,6 +8,8 @@
 
 #include "record_init.h"
 #include "block.h"
+#include "checksums.h"
+#include "utf8.h"
 #include "pipeline.h"
 #include "request.h"
 #include "verify.h"
@@ -18,7 +20,7 @@ using pcd::BlockLayout;
 using pcd::BuiltSymbol;
 using pcd::Failure;
 
-const pcd_result kOutOfMemory = {PCD_ERR_MEMORY, "out of memory", 0, nullptr};
+const pcd_result kOutOfMemory = {PCD_ERR_MEMORY, "out of memory", 0, nullptr, PCD_ECI_NONE, nullptr};
 
 pcd_result* OutOfMemory() { return const_cast<pcd_result*>(&kOutOfMemory); }
 
@@ -33,6 +35,8 @@ pcd_result* FailureResult(const Failure& failure) {
     result->message = pcd::PlaceString(block, message, failure.message);
     result->symbol_count = 0;
     result->symbols = nullptr;
+    result->eci = PCD_ECI_NONE;
+    result->charset = nullptr;
     return result;
 }
 
@@ -53,7 +57,15 @@ void Describe(const pcd::SymbolLayout& layout, std::int32_t* codewords, unsigned
     out->flags = layout.flags;
 }
 
-pcd_result* SymbolsResult(const std::vector<BuiltSymbol>& built) {
+// What every symbol of a request carries beside its data.
+void DescribeRequest(const pcd::Request& request, pcd_result* result) {
+    std::int32_t eci = request.options.eci;
+    if (request.options.utf8 && pcd::variants::HasNonAsciiByte(request.data, request.length)) eci = 26;
+    result->eci = eci;
+    result->charset = request.charsetName;
+}
+
+pcd_result* SymbolsResult(const pcd::Request& request, const std::vector<BuiltSymbol>& built) {
     BlockLayout layout;
     const std::size_t head = layout.Add(sizeof(pcd_result));
     const std::size_t message = layout.Add(1);
@@ -83,6 +95,7 @@ pcd_result* SymbolsResult(const std::vector<BuiltSymbol>& built) {
         out->input_length = s.inputLength;
     }
     result->symbols = built.empty() ? nullptr : symbols;
+    DescribeRequest(request, result);
     return result;
 }
 
@@ -124,6 +137,7 @@ pcd_result* EncodeOne(const pcd::Request& request) {
     out->input_offset = 0;
     out->input_length = request.length;
     result->symbols = out;
+    DescribeRequest(request, result);
     return result;
 }
 
@@ -136,7 +150,7 @@ pcd_result* Encode(const void* data, std::size_t length, const pcd_options* opti
     if (!request.options.macro && !request.options.utf8) return EncodeOne(request);
     std::vector<BuiltSymbol> built;
     if (!pcd::EncodeRequest(request, &built, &failure)) return FailureResult(failure);
-    return SymbolsResult(built);
+    return SymbolsResult(request, built);
 }
 
 }  // namespace
@@ -149,6 +163,11 @@ void pcd_options_init_sized(pcd_options* options, size_t size) {
     o.level = PCD_LEVEL_AUTO;
     o.aspect = 0.5f;
     o.eci = PCD_ECI_NONE;
+    o.macro_timestamp = PCD_MACRO_NONE;
+    o.macro_file_size = PCD_MACRO_NONE;
+    o.macro_checksum = PCD_MACRO_NONE;
+    o.macro_index = PCD_MACRO_NONE;
+    o.macro_count = PCD_MACRO_NONE;
     pcd::InitRecord(options, size, o, pcd::kAcceptedOptionSizes);
 }
 
@@ -198,10 +217,16 @@ const char* pcd_status_name(pcd_status status) {
         case PCD_ERR_WRITE: return "write";
         case PCD_ERR_VERIFY: return "verify";
         case PCD_ERR_DECODE: return "decode";
+        case PCD_ERR_CHARSET: return "charset";
     }
     return "unknown";
 }
 
 const char* pcd_version(void) { return PCD_VERSION_STRING; }
+
+unsigned pcd_macro_checksum(const void* bytes, size_t length) {
+    if (bytes == nullptr) return pcd::MacroCrc16(nullptr, 0);
+    return pcd::MacroCrc16(static_cast<const unsigned char*>(bytes), length);
+}
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 
 #include "micro.h"
 #include "optimal/micro_stream.h"
+#include "checksums.h"
 #include "optimal/optimal_stream.h"
 #include "variants/plan.h"
 #include "variants/utf8.h"
@@ -97,7 +98,8 @@ unsigned ChangedWishes(const pcd_options& o, const ShapeChoice& shape) {
 using variants::VariantPlan;
 using variants::VariantRequest;
 
-VariantRequest VariantRequestOf(const pcd_options& o) {
+VariantRequest VariantRequestOf(const Request& request) {
+    const pcd_options& o = request.options;
     VariantRequest variant;
     variant.readerInit = o.reader_init != 0;
     variant.eci = o.eci;
@@ -105,6 +107,17 @@ VariantRequest VariantRequestOf(const pcd_options& o) {
     variant.macro = o.macro != 0;
     variant.macroId = o.macro_id;
     variant.macroName = o.macro_name;
+    variant.characterStarts = request.starts.empty() ? nullptr : request.starts.data();
+    variant.macroTimestamp = o.macro_timestamp;
+    variant.macroSender = o.macro_sender;
+    variant.macroAddressee = o.macro_addressee;
+    // File size and checksum are of the bytes encoded, after any conversion.
+    variant.macroFileSize =
+        o.macro_file_size == PCD_MACRO_AUTO ? static_cast<std::int64_t>(request.length) : o.macro_file_size;
+    variant.macroChecksum =
+        o.macro_checksum == PCD_MACRO_AUTO ? MacroCrc16(request.data, request.length) : o.macro_checksum;
+    variant.macroIndex = o.macro_index;
+    variant.macroCount = o.macro_count;
     return variant;
 }
 
@@ -142,11 +155,11 @@ bool PlanSequence(const Request& request, const VariantPlan& plan, std::vector<S
             return Fail(failure, PCD_ERR_CAPACITY,
                         "symbol " + std::to_string(i + 1) + " of the sequence overflowed");
         symbol.data.assign(slots, slots + sink.next);
-        const bool last = i + 1 == count;
+        const auto index = plan.firstIndex + static_cast<std::int32_t>(i);
+        const bool last = index + 1 == plan.sequence.segmentCount;
         symbol.trailer.resize(
             static_cast<std::size_t>(variants::ControlBlockLength(plan.sequence, last)));
-        variants::WriteControlBlock(plan.sequence, static_cast<std::int32_t>(i),
-                                    symbol.trailer.data());
+        variants::WriteControlBlock(plan.sequence, index, symbol.trailer.data());
         symbol.inputOffset = static_cast<std::size_t>(piece.start);
         symbol.inputLength = static_cast<std::size_t>(piece.end - piece.start);
     }
@@ -215,7 +228,7 @@ bool PlanSymbols(const Request& request, std::vector<SymbolPlan>* plans, Failure
     // Too long for one symbol: refused before the UTF-8 check reads a byte.
     const bool tooLong = request.length > static_cast<std::size_t>(kMaxTextLength);
     if ((!o.utf8 || tooLong) && !o.macro) return PlanSingleSymbol(request, plans, failure);
-    VariantRequest variant = VariantRequestOf(o);
+    VariantRequest variant = VariantRequestOf(request);
     if (o.macro) {
         variant.fits = PieceFitsRequest;
         variant.fitsContext = const_cast<Request*>(&request);

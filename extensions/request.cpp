@@ -1,8 +1,10 @@
 #include "request.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
+#include "charset_choice.h"
 #include "micro.h"
 
 namespace pcd {
@@ -62,6 +64,7 @@ bool CheckMicroOptions(const pcd_options& o, Failure* failure) {
         return Fail(failure, PCD_ERR_OPTION, std::string("MicroPDF417 does not take ") + refused);
     return true;
 }
+bool CheckMacroFields(const pcd_options& o, Failure* failure);
 
 bool CheckOptionValues(const pcd_options& o, Failure* failure) {
     if (o.exact_shape && (o.rows == 0 || o.columns == 0))
@@ -80,6 +83,50 @@ bool CheckOptionValues(const pcd_options& o, Failure* failure) {
                                           : "macro_name is set but macro is off");
     if (o.macro_id != nullptr && !CheckMacroId(o.macro_id, failure)) return false;
     if (o.micro && !CheckMicroOptions(o, failure)) return false;
+    return CheckMacroFields(o, failure) && CheckCharsetOption(o, failure);
+}
+
+bool CheckMacroFields(const pcd_options& o, Failure* failure) {
+    const bool any = o.macro_sender != nullptr || o.macro_addressee != nullptr ||
+                     o.macro_timestamp != PCD_MACRO_NONE || o.macro_file_size != PCD_MACRO_NONE ||
+                     o.macro_checksum != PCD_MACRO_NONE || o.macro_index != PCD_MACRO_NONE ||
+                     o.macro_count != PCD_MACRO_NONE;
+    if (any && !o.macro)
+        return Fail(failure, PCD_ERR_OPTION, "a Macro optional field or macro_index is set but macro is off");
+    if ((o.macro_sender != nullptr && *o.macro_sender == '\0') ||
+        (o.macro_addressee != nullptr && *o.macro_addressee == '\0'))
+        return Fail(failure, PCD_ERR_OPTION,
+                    o.macro_sender != nullptr && *o.macro_sender == '\0' ? "macro_sender is empty"
+                                                                        : "macro_addressee is empty");
+    if (o.macro_timestamp != PCD_MACRO_NONE && (o.macro_timestamp < 0 || o.macro_timestamp > PCD_MAX_MACRO_NUMBER))
+        return Fail(failure, PCD_ERR_OPTION,
+                    "macro_timestamp " + std::to_string(o.macro_timestamp) + " is outside 0.." +
+                        std::to_string(PCD_MAX_MACRO_NUMBER));
+    if (o.macro_file_size != PCD_MACRO_NONE && o.macro_file_size != PCD_MACRO_AUTO &&
+        (o.macro_file_size < 0 || o.macro_file_size > PCD_MAX_MACRO_NUMBER))
+        return Fail(failure, PCD_ERR_OPTION,
+                    "macro_file_size " + std::to_string(o.macro_file_size) + " is outside 0.." +
+                        std::to_string(PCD_MAX_MACRO_NUMBER) + " (or PCD_MACRO_AUTO, PCD_MACRO_NONE)");
+    if (o.macro_checksum != PCD_MACRO_NONE && o.macro_checksum != PCD_MACRO_AUTO &&
+        (o.macro_checksum < 0 || o.macro_checksum > 65535))
+        return Fail(failure, PCD_ERR_OPTION,
+                    "macro_checksum " + std::to_string(o.macro_checksum) +
+                        " is outside 0..65535 (or PCD_MACRO_AUTO, PCD_MACRO_NONE)");
+    if (o.macro_index == PCD_MACRO_NONE && o.macro_count == PCD_MACRO_NONE) return true;
+    if (o.macro_index < 0 || o.macro_index > 99998)
+        return Fail(failure, PCD_ERR_OPTION,
+                    "macro_index " + std::to_string(o.macro_index) + " is outside 0..99998");
+    if (o.macro_count <= o.macro_index || o.macro_count > 99999)
+        return Fail(failure, PCD_ERR_OPTION,
+                    "macro_count " + std::to_string(o.macro_count) + " must be " +
+                        std::to_string(o.macro_index + 1) + "..99999 for macro_index " +
+                        std::to_string(o.macro_index));
+    if (o.macro_id == nullptr)
+        return Fail(failure, PCD_ERR_OPTION, "macro_index needs macro_id: one piece cannot know the whole input's");
+    if (o.macro_file_size == PCD_MACRO_AUTO || o.macro_checksum == PCD_MACRO_AUTO)
+        return Fail(failure, PCD_ERR_OPTION,
+                    std::string(o.macro_file_size == PCD_MACRO_AUTO ? "macro_file_size" : "macro_checksum") +
+                        " PCD_MACRO_AUTO cannot go with macro_index: one piece cannot know the whole; give the number");
     return true;
 }
 
@@ -110,7 +157,7 @@ bool MakeRequest(const void* data, std::size_t length, const pcd_options* option
     request->length = length;
     request->trace = TraceSink(request->options.trace, request->options.trace_context,
                                request->options.trace_all_bytes != 0);
-    return true;
+    return request->options.charset == nullptr || ApplyCharset(request, failure);
 }
 
 }  // namespace pcd

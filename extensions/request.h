@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "failure.h"
 
@@ -24,7 +25,8 @@ inline constexpr std::size_t kAcceptedOptionSizes[] = {
     // one of them, padded as the compiler pads it.
     RecordEndingAt(offsetof(pcd_options, trace_all_bytes)),  // verify
     RecordEndingAt(offsetof(pcd_options, micro)),            // trace_all_bytes
-    sizeof(pcd_options),                                     // micro
+    RecordEndingAt(offsetof(pcd_options, charset)),          // micro
+    sizeof(pcd_options),  // charset, Macro optional fields, macro_index
 };
 
 // The segment trace of one encoding: off unless the caller gave a callback.
@@ -53,6 +55,16 @@ struct Request {
     std::size_t length;
     pcd_options options;        // every field known to this library, defaults filled in
     TraceSink trace;
+    // Under options.charset: data and length are the converted bytes held
+    // here, options.eci the set's ECI (or none for ISO-8859-1), and starts
+    // flags where characters start (length + 1 of them) so that a Macro
+    // split keeps them whole. A Request is not copied: data points into it.
+    std::vector<unsigned char> converted;
+    std::vector<unsigned char> starts;
+    const char* charsetName = nullptr;  // the set used, a constant
+    Request() = default;
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
 };
 
 // Checks the arguments and the option values that no symbol can have, and

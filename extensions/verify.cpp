@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "checksums.h"
 #include "decoded.h"
 #include "macro_block.h"
 #include "utf8.h"
@@ -87,6 +88,11 @@ std::string Compare(const Request& request, const SymbolView& built, std::size_t
     if (m.present != (o.macro != 0))
         return m.present ? "it carries a Macro control block" : "its Macro control block is missing";
     if (!o.macro) return "";
+    // A symbol made by hand is one of a sequence the caller split.
+    if (o.macro_index != PCD_MACRO_NONE) {
+        index = static_cast<std::size_t>(o.macro_index);
+        count = static_cast<std::size_t>(o.macro_count);
+    }
     if (m.index != static_cast<std::int32_t>(index)) return Field("the Macro segment index", m.index, static_cast<long long>(index));
     if (m.count != static_cast<std::int32_t>(count)) return Field("the Macro segment count", m.count, static_cast<long long>(count));
     if (m.last != (index + 1 == count))
@@ -97,6 +103,21 @@ std::string Compare(const Request& request, const SymbolView& built, std::size_t
     if (m.hasName != named || (named && m.name != o.macro_name))
         return "the Macro file name reads \"" + (m.hasName ? m.name : std::string("(none)")) + "\" where \"" +
                (named ? o.macro_name : "(none)") + "\" was encoded";
+    const auto text = [](const char* wanted, const std::string& got, const char* name) -> std::string {
+        const std::string expected = wanted != nullptr ? wanted : "";
+        if (got == expected) return "";
+        return std::string("the Macro ") + name + " reads \"" + got + "\" where \"" + expected + "\" was encoded";
+    };
+    std::string differs = text(o.macro_sender, m.sender, "sender");
+    if (differs.empty()) differs = text(o.macro_addressee, m.addressee, "addressee");
+    if (!differs.empty()) return differs;
+    const long long fileSize = o.macro_file_size == PCD_MACRO_AUTO ? static_cast<long long>(request.length)
+                                                                   : static_cast<long long>(o.macro_file_size);
+    const long long checksum = o.macro_checksum == PCD_MACRO_AUTO ? MacroCrc16(request.data, request.length)
+                                                                  : static_cast<long long>(o.macro_checksum);
+    if (m.timestamp != o.macro_timestamp) return Field("the Macro time stamp", m.timestamp, o.macro_timestamp);
+    if (m.fileSize != fileSize) return Field("the Macro file size", m.fileSize, fileSize);
+    if (m.checksum != checksum) return Field("the Macro checksum", m.checksum, checksum);
     return "";
 }
 

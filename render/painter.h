@@ -25,6 +25,10 @@
 
 #include "symbol.h"
 
+// The painter classes live in namespace pcdpaint, so that no symbol of the
+// library is a global name; the declarations after it keep their names.
+namespace pcdpaint {
+
 // Something that draws a symbol it holds. Slot order: destructor, Draw, TestPrint.
 class CSymbolPainter {
 public:
@@ -124,5 +128,10 @@ private:
     // created, when the size is not positive or does not fit.
     pcdgdi::HBITMAP PaintNewBitmap();
 };
+
+}  // namespace pcdpaint
+
+using pcdpaint::CPdf417Painter;
+using pcdpaint::CSymbolPainter;
 
 #endif

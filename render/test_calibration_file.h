@@ -5,6 +5,8 @@
 #ifndef PELLICORDE_TEST_CALIBRATION_FILE_H
 #define PELLICORDE_TEST_CALIBRATION_FILE_H
 
+namespace pcdpaint {
 extern const char kTestCalibrationFile[];
+}  // namespace pcdpaint
 
 #endif

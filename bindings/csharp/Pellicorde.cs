@@ -109,6 +109,14 @@ namespace Pellicorde
             public int Verify;
             public int TraceAllBytes;
             public int Micro;
+            public IntPtr Charset;        // const char*: a character set's name, "auto", or zero
+            public IntPtr MacroSender;    // const char*, zero-terminated, or zero
+            public IntPtr MacroAddressee; // const char*, zero-terminated, or zero
+            public long MacroTimestamp;   // -1 none
+            public long MacroFileSize;    // -1 none, -2 auto
+            public int MacroChecksum;     // -1 none, -2 auto
+            public int MacroIndex;        // -1: the whole sequence
+            public int MacroCount;
         }
 
         [StructLayout(LayoutKind.Sequential)]
@@ -138,6 +146,8 @@ namespace Pellicorde
             public IntPtr Message;
             public UIntPtr SymbolCount;
             public IntPtr Symbols;     // symbol_count Symbol records
+            public int Eci;            // the ECI written, -1 none
+            public IntPtr Charset;     // the character set used, or zero
         }
 
         [StructLayout(LayoutKind.Sequential)]
@@ -412,6 +422,9 @@ namespace Pellicorde
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr pcd_version();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern uint pcd_macro_checksum(byte[] bytes, UIntPtr length);
     }
 
     /// <summary>A pcd_result*, released with pcd_result_free when disposed
@@ -693,6 +706,11 @@ namespace Pellicorde
             native.Optimal = o.Optimal ? 1 : 0;
             native.Verify = o.Verify ? 1 : 0;
             native.Micro = o.Micro ? 1 : 0;
+            native.MacroTimestamp = -1;  // PCD_MACRO_NONE, as pcd_options_init sets them
+            native.MacroFileSize = -1;
+            native.MacroChecksum = -1;
+            native.MacroIndex = -1;
+            native.MacroCount = -1;
             PcdNative.TraceCallback trace = null;
             if (o.Trace != null)
             {

@@ -78,6 +78,7 @@ const
   PCD_ERR_WRITE = 9;
   PCD_ERR_VERIFY = 10;
   PCD_ERR_DECODE = 11;
+  PCD_ERR_CHARSET = 12;
 
   PCD_LEVEL_AUTO = -1;
   PCD_ECI_NONE = -1;
@@ -119,6 +120,14 @@ type
     verify: LongInt;
     trace_all_bytes: LongInt;
     micro: LongInt;
+    charset: PAnsiChar;
+    macro_sender: PAnsiChar;
+    macro_addressee: PAnsiChar;
+    macro_timestamp: Int64;
+    macro_file_size: Int64;
+    macro_checksum: LongInt;
+    macro_index: LongInt;
+    macro_count: LongInt;
   end;
 
   PPcdSymbol = ^TPcdSymbol;
@@ -146,6 +155,8 @@ type
     message: PAnsiChar;
     symbol_count: NativeUInt;
     symbols: PPcdSymbol;
+    eci: LongInt;
+    charset: PAnsiChar;
   end;
 
   PPcdRasterOptions = ^TPcdRasterOptions;
@@ -366,6 +377,7 @@ procedure pcd_decoded_free(decoded: PPcdDecoded); cdecl; external PcdLib name 'p
 function pcd_module_size_for_dpi(x_dpi, y_dpi: LongInt; out module_width: LongInt;
   out module_height: LongInt): TPcdStatus; cdecl; external PcdLib name 'pcd_module_size_for_dpi';
 function pcd_version: PAnsiChar; cdecl; external PcdLib name 'pcd_version';
+function pcd_macro_checksum(bytes: Pointer; length: NativeUInt): LongWord; cdecl; external PcdLib name 'pcd_macro_checksum';
 
 { The i-th symbol of a result (0 <= i < symbol_count). }
 function PcdResultSymbol(res: PPcdResult; i: NativeUInt): PPcdSymbol;

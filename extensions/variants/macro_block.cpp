@@ -56,20 +56,47 @@ void PutFiveDigitField(std::int32_t value, Codeword out[2]) {
     out[1] = led % 900;
 }
 
-void SetMacroFileName(MacroSequence* sequence, const unsigned char* bytes, std::size_t length) {
+namespace {
+
+std::vector<Codeword> TextCodewords(const unsigned char* bytes, std::size_t length) {
     // Text compaction never yields more than one codeword per byte plus a
     // byte shift each, so 2 per byte is room enough.
     std::vector<Codeword> slots(2 * length + 2);
     CodewordSink sink = MakeSink(slots.data(), 0, static_cast<std::int32_t>(slots.size()));
     CompactTextRun(&sink, bytes, static_cast<std::int32_t>(length));
     slots.resize(static_cast<std::size_t>(sink.next));
-    sequence->fileName = std::move(slots);
+    return slots;
+}
+
+}  // namespace
+
+void SetMacroFileName(MacroSequence* sequence, const unsigned char* bytes, std::size_t length) {
+    sequence->fileName = TextCodewords(bytes, length);
+}
+
+void AddMacroNumberField(MacroSequence* sequence, Codeword designator, std::uint64_t value) {
+    const std::string digits = std::to_string(value);
+    Codeword group[kMaxMacroIdCodewords];  // 20 digits need 7
+    const auto count = static_cast<std::int32_t>(digits.size());
+    CompactNumericGroupTo(group, reinterpret_cast<const unsigned char*>(digits.data()), count);
+    sequence->laterFields.push_back(CW_MACRO_OPTIONAL);
+    sequence->laterFields.push_back(designator);
+    sequence->laterFields.insert(sequence->laterFields.end(), group, group + count / 3 + 1);
+}
+
+void AddMacroTextField(MacroSequence* sequence, Codeword designator, const unsigned char* bytes,
+                       std::size_t length) {
+    const std::vector<Codeword> text = TextCodewords(bytes, length);
+    sequence->laterFields.push_back(CW_MACRO_OPTIONAL);
+    sequence->laterFields.push_back(designator);
+    sequence->laterFields.insert(sequence->laterFields.end(), text.begin(), text.end());
 }
 
 std::int32_t ControlBlockLength(const MacroSequence& sequence, bool last) {
     std::int32_t length = 1 + 2 + sequence.fileId.count + 2 + 2;
     if (!sequence.fileName.empty())
         length += 2 + static_cast<std::int32_t>(sequence.fileName.size());
+    length += static_cast<std::int32_t>(sequence.laterFields.size());
     return length + (last ? 1 : 0);
 }
 
@@ -89,6 +116,7 @@ std::int32_t WriteControlBlock(const MacroSequence& sequence, std::int32_t index
     out[n++] = kMacroFieldSegmentCount;
     PutFiveDigitField(sequence.segmentCount, out + n);
     n += 2;
+    for (Codeword c : sequence.laterFields) out[n++] = c;
     if (index == sequence.segmentCount - 1) out[n++] = CW_MACRO_TERMINATOR;
     return n;
 }

@@ -19,6 +19,11 @@ constexpr std::int32_t kMaxMacroIdCodewords = kMaxMacroIdDigits / 3;
 // The first two optional field designators (923 d).
 constexpr Codeword kMacroFieldFileName = 0;
 constexpr Codeword kMacroFieldSegmentCount = 1;
+constexpr Codeword kMacroFieldTimeStamp = 2;
+constexpr Codeword kMacroFieldSender = 3;
+constexpr Codeword kMacroFieldAddressee = 4;
+constexpr Codeword kMacroFieldFileSize = 5;
+constexpr Codeword kMacroFieldChecksum = 6;
 
 struct MacroFileId {
     Codeword codewords[kMaxMacroIdCodewords];  // each 0..899
@@ -47,14 +52,26 @@ struct MacroSequence {
     MacroFileId fileId;
     std::vector<Codeword> fileName;  // text-compacted name; empty: no name field
     std::int32_t segmentCount;       // 1..kMaxMacroSegments
+    // The optional fields 2 to 6, each 923, its designator and its value,
+    // in ascending order of designator; written after the segment count.
+    std::vector<Codeword> laterFields;
 };
+
+// Appends optional field `designator` to sequence->laterFields (callers go
+// in ascending order): a number numeric-compacted (the base-900 digits of 1
+// followed by its decimal digits), a text (bytes[0, length), length > 0)
+// text-compacted.
+void AddMacroNumberField(MacroSequence* sequence, Codeword designator, std::uint64_t value);
+void AddMacroTextField(MacroSequence* sequence, Codeword designator, const unsigned char* bytes,
+                       std::size_t length);
 
 // Text-compacts a file name (bytes[0, length), length > 0) into
 // sequence->fileName.
 void SetMacroFileName(MacroSequence* sequence, const unsigned char* bytes, std::size_t length);
 
 // Codewords of the block: 928, two for the index, the file ID, 923 0 and the
-// name when there is one, 923 1 and two for the count, then 922 when last.
+// name when there is one, 923 1 and two for the count, the later optional
+// fields, then 922 when last.
 std::int32_t ControlBlockLength(const MacroSequence& sequence, bool last);
 
 // Writes the block of symbol `index` (0 .. segmentCount - 1; the last one

@@ -72,6 +72,7 @@ private:
 std::int32_t LongestCandidate(std::int32_t budget) { return 3 * budget + 3; }
 
 bool AtBoundary(const MacroSplitRequest& request, std::int32_t offset) {
+    if (request.characterStarts != nullptr) return request.characterStarts[offset] != 0;
     return !request.wholeUtf8Characters ||
            IsUtf8Boundary(request.bytes, static_cast<std::size_t>(request.length),
                           static_cast<std::size_t>(offset));
@@ -170,6 +171,18 @@ SplitOutcome SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPi
 
     PieceMeter meter(request.bytes, request.fits, request.fitsContext);
     bool failed = false;
+    if (request.onePiece) {
+        const std::int32_t budget = request.onePieceIsLast ? lastBudget : middleBudget;
+        if (request.length <= LongestCandidate(budget) && meter.Fits(0, request.length, budget, &failed)) {
+            pieces->push_back(MacroPiece{0, request.length});
+            return SplitOutcome::Ok;
+        }
+        if (failed) return OutOfMemory(error);
+        *error = "the piece of " + std::to_string(request.length) + " bytes needs more than the " +
+                 std::to_string(budget) + " data codewords that " + ShapeName(request.wishes) +
+                 " has room for beside the Macro PDF417 control block";
+        return SplitOutcome::Capacity;
+    }
     std::int32_t start = 0;
     for (;;) {
         const std::int32_t rest = request.length - start;

@@ -57,6 +57,11 @@ struct MacroSplitRequest {
     std::int32_t prefixCount;       // codewords between descriptor and data, every symbol
     const MacroSequence* sequence;  // its segmentCount is ignored
     bool wholeUtf8Characters;       // never split inside a UTF-8 character
+    const unsigned char* characterStarts = nullptr;  // length + 1 flags: split only where set
+    // A piece the caller split off (macro_index): the whole input is one
+    // symbol, the last of its sequence or not; Capacity when it does not fit.
+    bool onePiece = false;
+    bool onePieceIsLast = false;
     PieceFits fits;                 // null: segmentation and compaction by the fixed rules
     void* fitsContext;
 };

@@ -47,6 +47,18 @@ bool Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t
             SetMacroFileName(&sequence, reinterpret_cast<const unsigned char*>(request.macroName),
                              nameLength);
         }
+        const auto text = [](const char* value) { return reinterpret_cast<const unsigned char*>(value); };
+        if (request.macroTimestamp >= 0)
+            AddMacroNumberField(&sequence, kMacroFieldTimeStamp, static_cast<std::uint64_t>(request.macroTimestamp));
+        if (request.macroSender != nullptr)
+            AddMacroTextField(&sequence, kMacroFieldSender, text(request.macroSender), std::strlen(request.macroSender));
+        if (request.macroAddressee != nullptr)
+            AddMacroTextField(&sequence, kMacroFieldAddressee, text(request.macroAddressee),
+                              std::strlen(request.macroAddressee));
+        if (request.macroFileSize >= 0)
+            AddMacroNumberField(&sequence, kMacroFieldFileSize, static_cast<std::uint64_t>(request.macroFileSize));
+        if (request.macroChecksum >= 0)
+            AddMacroNumberField(&sequence, kMacroFieldChecksum, static_cast<std::uint64_t>(request.macroChecksum));
     }
 
     std::int32_t eci = request.eci;
@@ -68,6 +80,9 @@ bool Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t
     split.prefixCount = plan->prefixCount;
     split.sequence = &sequence;
     split.wholeUtf8Characters = request.utf8;
+    split.characterStarts = request.characterStarts;
+    split.onePiece = request.macroIndex >= 0;
+    split.onePieceIsLast = request.macroIndex + 1 == request.macroCount;
     split.fits = request.fits;
     split.fitsContext = request.fitsContext;
     std::string why;
@@ -82,6 +97,11 @@ bool Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t
             return Fail(failure, PCD_ERR_MEMORY, why);
     }
     sequence.segmentCount = static_cast<std::int32_t>(plan->pieces.size());
+    plan->firstIndex = 0;
+    if (request.macroIndex >= 0) {
+        sequence.segmentCount = request.macroCount;
+        plan->firstIndex = request.macroIndex;
+    }
     plan->sequence = std::move(sequence);
     return true;
 }

@@ -29,6 +29,20 @@ struct VariantRequest {
     const char* macroName = nullptr;  // zero-terminated, or null: no file-name field
     PieceFits fits = nullptr;         // Macro split's codeword meter; null: fixed rules
     void* fitsContext = nullptr;
+    // Where characters start (length + 1 flags), so that no symbol ends
+    // inside one; null: anywhere (or at UTF-8 boundaries under utf8).
+    const unsigned char* characterStarts = nullptr;
+    // The optional fields 2 to 6: null or -1 (kMacroNone) for none; file
+    // size and checksum are numbers here (the caller resolves "auto").
+    std::int64_t macroTimestamp = -1;
+    const char* macroSender = nullptr;
+    const char* macroAddressee = nullptr;
+    std::int64_t macroFileSize = -1;
+    std::int32_t macroChecksum = -1;
+    // -1: the whole sequence; else the input is symbol macroIndex of
+    // macroCount, one piece.
+    std::int32_t macroIndex = -1;
+    std::int32_t macroCount = -1;
 };
 
 struct VariantPlan {
@@ -37,6 +51,7 @@ struct VariantPlan {
     bool macro = false;
     MacroSequence sequence{};        // under macro; segmentCount = pieces.size()
     std::vector<MacroPiece> pieces;  // under macro, one per symbol
+    std::int32_t firstIndex = 0;     // the segment index of pieces[0]
 };
 
 // Checks the request against the input and the shape wishes and fills

@@ -134,7 +134,10 @@ typedef enum pcd_status {
      * no symbol is returned. */
     PCD_ERR_VERIFY = 10,
     /* pcd_decode_matrix: the matrix holds no symbol that can be read. */
-    PCD_ERR_DECODE = 11
+    PCD_ERR_DECODE = 11,
+    /* options.charset lacks a character of the input (the message names
+     * it, as U+XXXX and as text, and its byte offset). */
+    PCD_ERR_CHARSET = 12
 } pcd_status;
 
 /* A short constant English name of a status ("ok", "capacity", ...);
@@ -252,14 +255,63 @@ typedef struct pcd_options {
      * PCD_MICRO_MAX_DATA_CODEWORDS data codewords, with no length
      * descriptor. Default 0. */
     int micro;
+
+    /* NULL (default): the input bytes are encoded as they are. Else the
+     * input must be valid UTF-8 (PCD_ERR_UTF8 otherwise) and is converted
+     * to the character set of that name and written with its ECI (AIM
+     * register): "ISO-8859-1" (3; no ECI unless eci is 3) to "ISO-8859-16"
+     * (18; there is no -12), "Shift_JIS" (20), "windows-1250" to "-1252"
+     * (21..23), "windows-1256" (24), "UTF-16BE" (25), "UTF-8" (26),
+     * "US-ASCII" (27), "Big5" (28), "GB2312" (29), "EUC-KR" (30), "GBK"
+     * (31), "GB18030" (32); case, '-', '_' and spaces are ignored and
+     * "latin1".."latin10", "cp1250".."cp1256", "sjis" are accepted. "auto":
+     * the set whose symbol has the fewest data codewords under the
+     * request's encoding (ISO-8859-1 without ECI first among equals, then
+     * by ECI), for the whole input also under macro. A character the set
+     * lacks is PCD_ERR_CHARSET, naming it and its byte offset; an unknown
+     * name, utf8, or an eci other than 3 with "ISO-8859-1" is
+     * PCD_ERR_OPTION. The symbols' input_offset and input_length, verify,
+     * and the Macro file size and checksum are then about the converted
+     * bytes; pcd_result.eci and .charset say what was used. */
+    const char* charset;
+
+    /* Macro PDF417 optional fields, in every symbol's control block after
+     * the file name and segment count, in the order of their designators
+     * (923 2 time stamp, 3 sender, 4 addressee, 5 file size, 6 checksum);
+     * each needs macro. Numbers are numeric-compacted, texts
+     * text-compacted. */
+    const char* macro_sender;    /* NULL: none; else not empty */
+    const char* macro_addressee; /* NULL: none; else not empty */
+    int64_t macro_timestamp;     /* PCD_MACRO_NONE (default) or seconds since
+                                    1970-01-01 UTC, 0..PCD_MAX_MACRO_NUMBER */
+    int64_t macro_file_size;     /* PCD_MACRO_NONE, PCD_MACRO_AUTO (the input's
+                                    length in bytes) or 0..PCD_MAX_MACRO_NUMBER */
+    int32_t macro_checksum;      /* PCD_MACRO_NONE, PCD_MACRO_AUTO (the CRC-16
+                                    of the input, pcd_macro_checksum) or 0..65535 */
+    /* PCD_MACRO_NONE (default): the whole sequence. Else 0..99998: the input
+     * is one piece that the caller split off, written as the one symbol
+     * macro_index of macro_count (1..99999, above macro_index), with
+     * macro_id (required); file size and checksum must then be numbers. */
+    int32_t macro_index;
+    int32_t macro_count;
 } pcd_options;
+
+#define PCD_MACRO_NONE (-1)
+#define PCD_MACRO_AUTO (-2)
+#define PCD_MAX_MACRO_NUMBER 999999999999999999LL /* 18 digits */
+
+/* The Macro PDF417 checksum of bytes[0, length): CRC-16 with the polynomial
+ * x^16 + x^12 + x^5 + 1 (0x1021), preset 0xFFFF, most significant bit
+ * first, no final inversion. "123456789" gives 0x29B1. Any thread. */
+PCD_API unsigned PCD_CALL pcd_macro_checksum(const void* bytes, size_t length);
 
 /* The size of the 0.1.0 record: the fields up to trace_context. */
 #define PCD_OPTIONS_SIZE_0_1_0 (offsetof(pcd_options, trace_context) + sizeof(void*))
 
 /* Sets the first `size` bytes of *options to the defaults: size = `size`,
  * columns and rows 0, level PCD_LEVEL_AUTO, aspect 0.5, eci PCD_ECI_NONE,
- * every other field 0 or NULL. `size` is the caller's sizeof(pcd_options),
+ * macro_timestamp, macro_file_size, macro_checksum, macro_index and
+ * macro_count PCD_MACRO_NONE, every other field 0 or NULL. `size` is the caller's sizeof(pcd_options),
  * which the macro pcd_options_init passes: one of the sizes pcd_encode
  * accepts (see the size field).
  * Nothing beyond `size` bytes is ever written: for a size this library
@@ -335,6 +387,11 @@ typedef struct pcd_result {
      * symbols is NULL. */
     size_t symbol_count;
     const pcd_symbol* symbols;
+    /* Added after 0.1.0. The ECI written into every symbol, PCD_ECI_NONE
+     * for none; with options.charset, the set's name ("ISO-8859-5"), else
+     * NULL. Constant strings. */
+    int32_t eci;
+    const char* charset;
 } pcd_result;
 
 /* Encodes length bytes at data (zero bytes are data; nothing is measured).

@@ -34,6 +34,14 @@ int main(void) {
     FIELD(pcd_options, verify);
     FIELD(pcd_options, trace_all_bytes);
     FIELD(pcd_options, micro);
+    FIELD(pcd_options, charset);
+    FIELD(pcd_options, macro_sender);
+    FIELD(pcd_options, macro_addressee);
+    FIELD(pcd_options, macro_timestamp);
+    FIELD(pcd_options, macro_file_size);
+    FIELD(pcd_options, macro_checksum);
+    FIELD(pcd_options, macro_index);
+    FIELD(pcd_options, macro_count);
     RECORD(pcd_options);
     FIELD(pcd_symbol, rows);
     FIELD(pcd_symbol, columns);
@@ -55,6 +63,8 @@ int main(void) {
     FIELD(pcd_result, message);
     FIELD(pcd_result, symbol_count);
     FIELD(pcd_result, symbols);
+    FIELD(pcd_result, eci);
+    FIELD(pcd_result, charset);
     RECORD(pcd_result);
     FIELD(pcd_raster_options, size);
     FIELD(pcd_raster_options, module_width);

@@ -253,6 +253,14 @@ begin
     Field('pcd_options.verify', @o, @o.verify, SizeOf(o.verify));
     Field('pcd_options.trace_all_bytes', @o, @o.trace_all_bytes, SizeOf(o.trace_all_bytes));
     Field('pcd_options.micro', @o, @o.micro, SizeOf(o.micro));
+    Field('pcd_options.charset', @o, @o.charset, SizeOf(o.charset));
+    Field('pcd_options.macro_sender', @o, @o.macro_sender, SizeOf(o.macro_sender));
+    Field('pcd_options.macro_addressee', @o, @o.macro_addressee, SizeOf(o.macro_addressee));
+    Field('pcd_options.macro_timestamp', @o, @o.macro_timestamp, SizeOf(o.macro_timestamp));
+    Field('pcd_options.macro_file_size', @o, @o.macro_file_size, SizeOf(o.macro_file_size));
+    Field('pcd_options.macro_checksum', @o, @o.macro_checksum, SizeOf(o.macro_checksum));
+    Field('pcd_options.macro_index', @o, @o.macro_index, SizeOf(o.macro_index));
+    Field('pcd_options.macro_count', @o, @o.macro_count, SizeOf(o.macro_count));
     Put(AnsiString(Format('pcd_options %d'#10, [SizeOf(o)])));
     Field('pcd_symbol.rows', @s, @s.rows, SizeOf(s.rows));
     Field('pcd_symbol.columns', @s, @s.columns, SizeOf(s.columns));
@@ -274,6 +282,8 @@ begin
     Field('pcd_result.message', @r, @r.message, SizeOf(r.message));
     Field('pcd_result.symbol_count', @r, @r.symbol_count, SizeOf(r.symbol_count));
     Field('pcd_result.symbols', @r, @r.symbols, SizeOf(r.symbols));
+    Field('pcd_result.eci', @r, @r.eci, SizeOf(r.eci));
+    Field('pcd_result.charset', @r, @r.charset, SizeOf(r.charset));
     Put(AnsiString(Format('pcd_result %d'#10, [SizeOf(r)])));
     Field('pcd_raster_options.size', @ro, @ro.size, SizeOf(ro.size));
     Field('pcd_raster_options.module_width', @ro, @ro.module_width, SizeOf(ro.module_width));

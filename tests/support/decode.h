@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-struct Pdf417Symbol;
+namespace pcdrecord {
+struct Pdf417Symbol;  // encoder/symbol.h
+}  // namespace pcdrecord
+using pcdrecord::Pdf417Symbol;
 
 namespace pellicorde_test {
 
