@@ -54,6 +54,10 @@ class DecodeError(Error):
     status: int
     status_name: str
 
+class CharsetError(Error):
+    status: int
+    status_name: str
+
 class Symbol:
     @property
     def rows(self) -> int: ...
