@@ -98,7 +98,9 @@ def _load():
     if not path:
         raise RuntimeError("set PELLICORDE_LIBRARY to a built libpellicorde.so (python/run-tests.sh does)")
     lib = ctypes.CDLL(path)
-    lib.pcd_options_init.argtypes = [ctypes.POINTER(Options)]
+    # The exported pcd_options_init fills a 0.1.0 record; the sized one the
+    # record below, up to its last field.
+    lib.pcd_options_init_sized.argtypes = [ctypes.POINTER(Options), ctypes.c_size_t]
     lib.pcd_encode.restype = ctypes.POINTER(Result)
     lib.pcd_encode.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(Options)]
     lib.pcd_result_free.argtypes = [ctypes.POINTER(Result)]
@@ -194,7 +196,7 @@ def _picture(record, raster_fields) -> Picture:
 def encode(data: bytes, raster=None, **fields) -> Outcome:
     """pcd_encode with the named pcd_options fields set; with raster (a dict of
     pcd_raster_options fields), each symbol's pcd_render_raster too."""
-    options, _room = _record(Options, LIB.pcd_options_init)
+    options, _room = _record(Options, lambda record: LIB.pcd_options_init_sized(record, ctypes.sizeof(Options)))
     known = {name for name, _type in Options._fields_}
     for name, value in fields.items():
         if name not in known:
