@@ -98,8 +98,7 @@ def _load():
     if not path:
         raise RuntimeError("set PELLICORDE_LIBRARY to a built libpellicorde.so (python/run-tests.sh does)")
     lib = ctypes.CDLL(path)
-    # The exported pcd_options_init fills a 0.1.0 record; the sized one the
-    # record below, up to its last field.
+    lib.pcd_options_init.argtypes = [ctypes.POINTER(Options)]
     lib.pcd_options_init_sized.argtypes = [ctypes.POINTER(Options), ctypes.c_size_t]
     lib.pcd_encode.restype = ctypes.POINTER(Result)
     lib.pcd_encode.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(Options)]
@@ -196,6 +195,8 @@ def _picture(record, raster_fields) -> Picture:
 def encode(data: bytes, raster=None, **fields) -> Outcome:
     """pcd_encode with the named pcd_options fields set; with raster (a dict of
     pcd_raster_options fields), each symbol's pcd_render_raster too."""
+    # pcd_options_init itself writes a 0.1.0 record; the sized one the
+    # record of this file's layout, as the header's macro asks for it.
     options, _room = _record(Options, lambda record: LIB.pcd_options_init_sized(record, ctypes.sizeof(Options)))
     known = {name for name, _type in Options._fields_}
     for name, value in fields.items():
