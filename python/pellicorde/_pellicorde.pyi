@@ -54,6 +54,10 @@ class DecodeError(Error):
     status: int
     status_name: str
 
+class CharsetError(Error):
+    status: int
+    status_name: str
+
 class Symbol:
     @property
     def rows(self) -> int: ...
@@ -181,12 +185,21 @@ def encode(
     reader_init: bool = False,
     verify: bool = False,
     micro: bool = False,
+    charset: Optional[str] = None,
 ) -> Symbol: ...
 def encode_macro(
     data: Data,
     *,
     macro_id: Optional[str] = None,
     macro_name: Optional[str] = None,
+    macro_timestamp: Optional[int] = None,
+    macro_sender: Optional[str] = None,
+    macro_addressee: Optional[str] = None,
+    macro_file_size: Union[int, Literal["auto"], None] = None,
+    macro_checksum: Union[int, Literal["auto"], None] = None,
+    macro_index: Optional[int] = None,
+    macro_count: Optional[int] = None,
+    charset: Optional[str] = None,
     columns: Optional[int] = None,
     rows: Optional[int] = None,
     level: Optional[int] = None,

@@ -36,6 +36,14 @@ class Options(ctypes.Structure):
         ("verify", ctypes.c_int),
         ("trace_all_bytes", ctypes.c_int),
         ("micro", ctypes.c_int),
+        ("charset", ctypes.c_char_p),
+        ("macro_sender", ctypes.c_char_p),
+        ("macro_addressee", ctypes.c_char_p),
+        ("macro_timestamp", ctypes.c_int64),
+        ("macro_file_size", ctypes.c_int64),
+        ("macro_checksum", ctypes.c_int32),
+        ("macro_index", ctypes.c_int32),
+        ("macro_count", ctypes.c_int32),
     ]
 
 
@@ -99,6 +107,7 @@ def _load():
         raise RuntimeError("set PELLICORDE_LIBRARY to a built libpellicorde.so (python/run-tests.sh does)")
     lib = ctypes.CDLL(path)
     lib.pcd_options_init.argtypes = [ctypes.POINTER(Options)]
+    lib.pcd_options_init_sized.argtypes = [ctypes.POINTER(Options), ctypes.c_size_t]
     lib.pcd_encode.restype = ctypes.POINTER(Result)
     lib.pcd_encode.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(Options)]
     lib.pcd_result_free.argtypes = [ctypes.POINTER(Result)]
@@ -194,7 +203,9 @@ def _picture(record, raster_fields) -> Picture:
 def encode(data: bytes, raster=None, **fields) -> Outcome:
     """pcd_encode with the named pcd_options fields set; with raster (a dict of
     pcd_raster_options fields), each symbol's pcd_render_raster too."""
-    options, _room = _record(Options, LIB.pcd_options_init)
+    # pcd_options_init itself writes a 0.1.0 record; the sized one the
+    # record of this file's layout, as the header's macro asks for it.
+    options, _room = _record(Options, lambda record: LIB.pcd_options_init_sized(record, ctypes.sizeof(Options)))
     known = {name for name, _type in Options._fields_}
     for name, value in fields.items():
         if name not in known:
