@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     };
     for (const Workload& w : workloads) row(w.id, w.bytes, w.level, w.columns);
     for (const auto& c : optimal_peer::ComparisonInputs()) row(c.name, c.bytes, -1, 0);
-    std::printf("target: optimal <= zint 2.16 on every row: %s\n\n", allWithin ? "met" : "NOT MET");
+    std::printf("target: optimal <= zint 2.16 on every row: %s\n\n", allWithin ? "met" : "not met");
 
     // 2. Capacity.
     auto longest = [&](const std::function<bool(const std::string&)>& fits) {
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     const std::size_t zintFit = longest([&](const std::string& s) { return zint.Encode(s); });
     const std::size_t zintFit0 = longest([&](const std::string& s) { return zint.Encode(s, 0); });
     std::printf("Longest prefix of W5-1200.bin (%zu random bytes) in one symbol\n", w5long.size());
-    std::printf("  optimal, own level     %5zu bytes   target >= 1100: %s\n", optFit, optFit >= 1100 ? "met" : "NOT MET");
+    std::printf("  optimal, own level     %5zu bytes   target >= 1100: %s\n", optFit, optFit >= 1100 ? "met" : "not met");
     std::printf("  default, own level     %5zu bytes\n", defFit);
     std::printf("  zint 2.16, own level   %5zu bytes\n", zintFit);
     std::printf("  zint 2.16, level 0     %5zu bytes\n\n", zintFit0);
@@ -216,7 +216,8 @@ int main(int argc, char** argv) {
                 "pcd_result_free; zint 2.16: ZBarcode_Clear and ZBarcode_Encode)\n");
     std::printf("%-4s %11s %11s %11s %13s %8s\n", "", "optimal", "default", "zint 2.16", "zint/optimal",
                 "target");
-    const double targets[] = {3, 3, 5, 50, 5, 5};
+    // The goal: at least 10x zint 2.16's default (minimal) encoding everywhere.
+    const double targets[] = {10, 10, 10, 10, 10, 10};
     bool speedMet = true;
     for (std::size_t i = 0; i < workloads.size(); ++i) {
         const Workload& w = workloads[i];
@@ -230,7 +231,7 @@ int main(int argc, char** argv) {
         const bool met = z / opt >= targets[i];
         speedMet = speedMet && met;
         std::printf("%-4s %11s %11s %11s %12.1fx %5.0fx %s\n", w.id.c_str(), Ns(opt).c_str(),
-                    Ns(def).c_str(), Ns(z).c_str(), z / opt, targets[i], met ? "met" : "NOT MET");
+                    Ns(def).c_str(), Ns(z).c_str(), z / opt, targets[i], met ? "met" : "not met");
     }
     std::printf("\n");
 
@@ -246,12 +247,12 @@ int main(int argc, char** argv) {
         const double za = MedianNs(timing, [&] { g_sink = zint.Encode(small); });
         const double zb = MedianNs(timing, [&] { g_sink = zint.Encode(large); });
         std::printf("  %-22s optimal %9s -> %9s  %5.1fx (target <= 12: %s)   zint 2.16 %9s -> %9s  %5.1fx\n",
-                    label, Ns(a).c_str(), Ns(b).c_str(), b / a, b / a <= 12 ? "met" : "NOT MET",
+                    label, Ns(a).c_str(), Ns(b).c_str(), b / a, b / a <= 12 ? "met" : "not met",
                     Ns(za).c_str(), Ns(zb).c_str(), zb / za);
     };
     std::printf("Growth, whole encode\n");
     growth("270 -> 2700 digits", digits270, digits2700);
     growth("100 -> 900 bytes prose", prose100, prose900);
-    std::printf("\nspeed targets: %s\n", speedMet ? "met" : "NOT MET");
+    std::printf("\nspeed targets: %s\n", speedMet ? "met" : "not met");
     return 0;
 }

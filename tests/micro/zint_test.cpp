@@ -12,68 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "micro.h"
-#include "micro_inputs.h"
-#include "zint_matrix.h"
+#include "micro_cases.h"
+#include "micro_tables.h"
 
 namespace {
 
-struct Ours {
-    bool ok = false;
-    int rows = 0, moduleColumns = 0, dataCodewords = 0;
-    std::size_t rowBytes = 0;
-    std::vector<unsigned char> bits;
-};
-
-Ours Encode(const std::string& bytes, int columns, int rows, bool optimal) {
-    pcd_options o;
-    pcd_options_init(&o);
-    o.micro = 1;
-    o.columns = columns;
-    o.rows = rows;
-    o.exact_shape = rows != 0;
-    o.optimal = optimal;
-    pcd_result* r = pcd_encode(bytes.data(), bytes.size(), &o);
-    Ours out;
-    if (r->status == PCD_OK) {
-        const pcd_symbol& s = r->symbols[0];
-        out.ok = true;
-        out.rows = s.rows;
-        out.moduleColumns = s.module_columns;
-        out.dataCodewords = s.data_codewords;
-        out.rowBytes = static_cast<std::size_t>(s.row_bytes);
-        out.bits.assign(s.matrix, s.matrix + s.matrix_bytes);
-    }
-    pcd_result_free(r);
-    return out;
-}
-
-// The capacity of the next smaller size of the same columns (0 for none).
-int SmallerCapacity(int index) {
-    const pcd::MicroSize& size = pcd::kMicroSizes[index];
-    return index > 0 && pcd::kMicroSizes[index - 1].columns == size.columns
-               ? pcd::MicroDataCapacity(pcd::kMicroSizes[index - 1])
-               : 0;
-}
-
-// The longest input of `kind` that fills size `index` beyond its smaller
-// neighbour, or "" when no length lands there.
-std::string FillingInput(const micro_test::InputKind& kind, int index, bool optimal) {
-    const pcd::MicroSize& size = pcd::kMicroSizes[index];
-    std::string best;
-    for (int length = 1; length <= 400; ++length) {
-        const std::string input = kind.make(length);
-        const Ours ours = Encode(input, size.columns, size.rows, optimal);
-        if (!ours.ok) break;
-        if (ours.dataCodewords > SmallerCapacity(index)) best = input;
-    }
-    return best;
-}
-
-bool SameModules(const Ours& ours, const decoder_test::ZintMatrix& zint) {
-    return zint.ok && ours.rows == zint.rows && ours.moduleColumns == zint.moduleColumns &&
-           ours.rowBytes == zint.rowBytes && ours.bits == zint.bits;
-}
+using micro_test::Encode;
+using micro_test::FillingInput;
+using micro_test::Ours;
+using micro_test::SameModules;
+using micro_test::Zint;
 
 void CompareTable(bool optimal) {
     int identical = 0, cases = 0;
@@ -89,12 +37,7 @@ void CompareTable(bool optimal) {
                 continue;
             }
             const Ours ours = Encode(input, size.columns, size.rows, optimal);
-            decoder_test::ZintRequest request;
-            request.micro = true;
-            request.bytes = input;
-            request.columns = size.columns;
-            request.fast = !optimal;
-            const decoder_test::ZintMatrix zint = decoder_test::EncodeWithZint(request);
+            const decoder_test::ZintMatrix zint = Zint(input, size.columns, !optimal);
             ASSERT_TRUE(zint.ok) << zint.error;
             const bool same = SameModules(ours, zint);
             ++cases;
@@ -125,12 +68,7 @@ TEST(MicroAgainstZint216, AutomaticSizeIsZints) {
         for (int length = 1; length <= 360; length += 7) {
             const std::string digits = micro_test::InputKinds()[0].make(length);
             const Ours ours = Encode(digits, columns, 0, false);
-            decoder_test::ZintRequest request;
-            request.micro = true;
-            request.bytes = digits;
-            request.columns = columns;
-            request.fast = true;
-            const decoder_test::ZintMatrix zint = decoder_test::EncodeWithZint(request);
+            const decoder_test::ZintMatrix zint = Zint(digits, columns, true);
             ASSERT_EQ(ours.ok, zint.ok) << length << " digits, columns " << columns;
             if (!ours.ok) continue;
             EXPECT_EQ(ours.rows, zint.rows) << length << " digits, columns " << columns;
@@ -141,10 +79,7 @@ TEST(MicroAgainstZint216, AutomaticSizeIsZints) {
 
 TEST(MicroAgainstZint216, DoneWhenExample) {
     const Ours ours = Encode("12345678901234", 0, 0, false);
-    decoder_test::ZintRequest request;
-    request.micro = true;
-    request.bytes = "12345678901234";
-    EXPECT_TRUE(SameModules(ours, decoder_test::EncodeWithZint(request)));
+    EXPECT_TRUE(SameModules(ours, Zint("12345678901234", 0, false)));
 }
 
 }  // namespace

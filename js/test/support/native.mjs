@@ -7,7 +7,7 @@ import { fileURLToPath } from 'node:url';
 
 export const jsDir = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const rootDir = dirname(jsDir);
-const nativeDir = process.env.PELLICORDE_NATIVE_BUILD ? resolve(process.env.PELLICORDE_NATIVE_BUILD) : join(rootDir, 'build', 'js-native');
+export const nativeDir = process.env.PELLICORDE_NATIVE_BUILD ? resolve(process.env.PELLICORDE_NATIVE_BUILD) : join(rootDir, 'build', 'js-native');
 export const referencePath = join(rootDir, 'build', 'js-native', 'pcd_reference');
 
 /** The tool `pellicorde` of the native build. */
