@@ -25,8 +25,13 @@ class Reader {
 public:
     Reader(const std::int32_t* data, int count, Content* content, std::string* error)
         : data_(data), count_(count), content_(content), error_(error) {
-        // Numeric compaction, the densest, gives 3 digits a codeword.
-        out_.reserve(3 * static_cast<std::size_t>(count > 0 ? count : 0));
+        // Numeric compaction, the densest, gives at most 3 digits a codeword.
+        content_->bytes.resize(3 * static_cast<std::size_t>(count > 0 ? count : 0));
+    }
+
+    // No bytes when they were never delivered (a failure).
+    ~Reader() {
+        if (!delivered_) content_->bytes.clear();
     }
 
     bool Run() {
@@ -84,18 +89,23 @@ private:
         return false;
     }
 
-    // Bytes gather in a vector, whose appends inline (std::string's are
-    // calls into the library), and go into the content once at the end.
+    // Bytes go straight into the content, sized for the most the codewords
+    // can give; it only grows should that ever be short.
     void Emit(unsigned char byte) {
         dataSeen_ = true;
-        out_.push_back(static_cast<char>(byte));
+        std::string& bytes = content_->bytes;
+        if (size_ == bytes.size()) bytes.resize(2 * size_ + 16);
+        bytes[size_++] = static_cast<char>(byte);
     }
 
-    void Deliver() { content_->bytes.assign(out_.begin(), out_.end()); }
+    void Deliver() {
+        content_->bytes.resize(size_);
+        delivered_ = true;
+    }
 
     // The segment of the ECI in force ends where the bytes now end.
     void CloseSegment() {
-        const std::size_t end = out_.size();
+        const std::size_t end = size_;
         if (end > segmentStart_ || (segmentEci_ != kNoEci && !segmentListed_)) {
             content_->segments.push_back(Segment{segmentEci_, segmentStart_, end - segmentStart_});
             segmentListed_ = true;
@@ -116,7 +126,7 @@ private:
         at_ += needed;
         CloseSegment();
         segmentEci_ = eci;
-        segmentStart_ = out_.size();
+        segmentStart_ = size_;
         segmentListed_ = false;
         return true;
     }
@@ -241,10 +251,11 @@ private:
     }
 
     // The decimal digits of digits900[0, n), a number in base 900 that
-    // carries a leading 1, without that 1; false when it has none. The
-    // number is held in limbs of nine decimal digits, least significant
-    // first: 15 codewords make at most 45 digits, five limbs.
-    static bool NumericDigits(const std::int32_t* digits900, int n, std::string* out) {
+    // carries a leading 1, without that 1, into out (room for 8 x 9); their
+    // count, or -1 when it has no leading 1. The number is held in limbs of
+    // nine decimal digits, least significant first: 15 codewords make at
+    // most 45 digits, five limbs.
+    static int NumericDigits(const std::int32_t* digits900, int n, char* out) {
         constexpr std::uint64_t kLimb = 1000000000;
         std::uint32_t limbs[8] = {};
         int used = 0;
@@ -257,7 +268,7 @@ private:
             }
             if (carry != 0) limbs[used++] = static_cast<std::uint32_t>(carry);
         }
-        if (used == 0) return false;
+        if (used == 0) return -1;
         char text[8 * 9];  // the digits, least significant first
         int length = 0;
         for (int l = 0; l < used; ++l) {
@@ -265,19 +276,19 @@ private:
             for (int d = 0; d < 9 && (l + 1 < used || limb != 0); ++d, limb /= 10)
                 text[length++] = static_cast<char>('0' + limb % 10);
         }
-        if (text[length - 1] != '1') return false;
-        out->assign(std::string::size_type(length - 1), '0');
-        for (int i = 0; i < length - 1; ++i) (*out)[static_cast<std::size_t>(i)] = text[length - 2 - i];
-        return true;
+        if (text[length - 1] != '1') return -1;
+        for (int i = 0; i < length - 1; ++i) out[i] = text[length - 2 - i];
+        return length - 1;
     }
 
     bool NumericRun() {
         const int length = RunLength();
-        std::string digits;
+        char digits[8 * 9];
         for (int done = 0; done < length;) {
             const int n = std::min(kNumericGroup, length - done);
-            if (!NumericDigits(data_ + at_, n, &digits)) return Fail(at_, "numeric group without its leading 1");
-            for (char d : digits) Emit(static_cast<unsigned char>(d));
+            const int count = NumericDigits(data_ + at_, n, digits);
+            if (count < 0) return Fail(at_, "numeric group without its leading 1");
+            for (int d = 0; d < count; ++d) Emit(static_cast<unsigned char>(digits[d]));
             at_ += n;
             done += n;
         }
@@ -294,11 +305,13 @@ private:
     }
 
     bool NumberField(int n, std::int64_t limit, std::int64_t* value) {
-        std::string digits;
         for (int i = 0; i < n; ++i)
             if (data_[at_ + i] >= CW_LATCH_TEXT) return Fail(at_ + i, "codeword " + std::to_string(data_[at_ + i]) + " in a Macro number");
-        if (n == 0 || !NumericDigits(data_ + at_, n, &digits) || digits.size() > 18)
-            return Fail(at_, "Macro number field unreadable");
+        // Beyond 15 codewords the limbs would not hold the number.
+        char text[8 * 9];
+        const int count = n == 0 || n > kNumericGroup ? -1 : NumericDigits(data_ + at_, n, text);
+        if (count < 0 || count > 18) return Fail(at_, "Macro number field unreadable");
+        const std::string digits(text, static_cast<std::size_t>(count));
         const std::int64_t v = std::stoll(digits);
         if (v > limit) return Fail(at_, "Macro number " + digits + " above " + std::to_string(limit));
         *value = v;
@@ -371,7 +384,8 @@ private:
     std::int32_t segmentEci_ = kNoEci;
     std::size_t segmentStart_ = 0;
     bool segmentListed_ = false;
-    std::vector<char> out_;
+    std::size_t size_ = 0;       // bytes emitted
+    bool delivered_ = false;     // the content holds exactly the bytes emitted
 };
 
 }  // namespace

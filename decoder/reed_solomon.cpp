@@ -98,12 +98,6 @@ constexpr PowerTable kPowers = BuildPowers();
 static_assert((kStep + 1) * (kPrime - 1) * (kPrime - 1) + (kPrime - 1) < (1 << 24),
               "a step's sum is exact in a float");
 
-// v[j] <- v[j] * a[j] + c, mod 929, for every point.
-void StepOne(float* __restrict v, float c, std::size_t points) {
-    const float* a1 = kPowers.at[1];
-    for (std::size_t j = 0; j < points; ++j) v[j] = Reduce(v[j] * a1[j] + c);
-}
-
 // kStep codewords at once: v a^kStep + c[0] a^(kStep-1) + ... + c[kStep-1].
 void StepMany(float* __restrict v, const float* c, std::size_t points) {
     const auto& a = kPowers.at;
@@ -119,8 +113,14 @@ bool Syndromes(const std::int32_t* r, int n, int k, int* s) {
     const std::size_t points = static_cast<std::size_t>(k);
     alignas(16) float value[kMaxPoints];
     for (std::size_t j = 0; j < points; ++j) value[j] = 0.0f;
-    int i = 0;
-    for (; i < n % kStep; ++i) StepOne(value, static_cast<float>(r[i]), points);
+    // The first n % kStep codewords as one step behind leading zeros, which
+    // leave the value 0: one remainder for them instead of one each.
+    int i = n % kStep;
+    if (i > 0) {
+        float c[kStep] = {};
+        for (int m = 0; m < i; ++m) c[kStep - i + m] = static_cast<float>(r[m]);
+        StepMany(value, c, points);
+    }
     for (; i < n; i += kStep) {
         float c[kStep];
         for (int m = 0; m < kStep; ++m) c[m] = static_cast<float>(r[i + m]);

@@ -1,7 +1,6 @@
 #include "charset.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -63,7 +62,8 @@ std::string Normalised(const char* name) {
     for (const char* p = name; *p != '\0'; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '-' || c == '_' || c == ' ') continue;
-        out += static_cast<char>(std::tolower(c));
+        // ASCII only, whatever the locale (and no C library import for it).
+        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
     return out;
 }

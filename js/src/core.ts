@@ -33,6 +33,10 @@ export interface EncodeOptions {
   /** MicroPDF417: one of its 34 sizes, 1 to 4 columns (a wish; with rows and
    * exactShape an exact size); no level, compact, macro or verify. */
   micro?: boolean;
+  /** The input is UTF-8 text, converted to this character set and written
+   * with its ECI ("ISO-8859-15", "Shift_JIS", ...), or "auto": the fewest
+   * codewords. A character the set lacks is PCD_ERR_CHARSET. */
+  charset?: string;
 }
 
 /** Options of a Macro PDF417 sequence. */
@@ -41,6 +45,19 @@ export interface MacroOptions extends EncodeOptions {
   macroId?: string;
   /** A file name written into every symbol's control block. */
   macroName?: string;
+  /** The time stamp field: seconds since 1970-01-01 UTC. */
+  macroTimestamp?: number;
+  /** The sender field. */
+  macroSender?: string;
+  /** The addressee field. */
+  macroAddressee?: string;
+  /** The file size field in bytes, or 'auto': of the bytes encoded. */
+  macroFileSize?: number | 'auto';
+  /** The checksum field (0 to 65535), or 'auto': the CRC-16 of the bytes encoded. */
+  macroChecksum?: number | 'auto';
+  /** Only symbol macroIndex (from 0) of macroCount, split by the caller (needs macroId). */
+  macroIndex?: number;
+  macroCount?: number;
 }
 
 /** A colour: 0xRRGGBB, or "#RRGGBB" / "RRGGBB". */
@@ -181,7 +198,12 @@ const kindNames: Record<number, string> = {
   [Kind.Float]: 'a number',
   [Kind.Double]: 'a number',
   [Kind.String]: 'a string',
+  [Kind.Int64]: 'an integer',
+  [Kind.AutoInt]: "an integer or 'auto'",
+  [Kind.AutoInt64]: "an integer or 'auto'",
 };
+
+const kMacroAuto = -2; // PCD_MACRO_AUTO
 
 function describe(value: unknown): string {
   return typeof value === 'string' ? JSON.stringify(value) : String(value);
@@ -197,9 +219,19 @@ function store(w: Wasm, record: number, field: Field, key: string, value: unknow
       w.write(record, field, value ? 1 : 0);
       return;
     case Kind.Int:
-      if (typeof value !== 'number' || !Number.isInteger(value) || value < -0x80000000 || value > 0x7fffffff) throw bad();
-      w.write(record, field, value);
+    case Kind.AutoInt: {
+      const number = field.kind === Kind.AutoInt && value === 'auto' ? kMacroAuto : value;
+      if (typeof number !== 'number' || !Number.isInteger(number) || number < -0x80000000 || number > 0x7fffffff) throw bad();
+      w.write(record, field, number);
       return;
+    }
+    case Kind.Int64:
+    case Kind.AutoInt64: {
+      const number = field.kind === Kind.AutoInt64 && value === 'auto' ? kMacroAuto : value;
+      if (typeof number !== 'number' || !Number.isSafeInteger(number)) throw bad();
+      w.write(record, field, number);
+      return;
+    }
     case Kind.Uint:
       if (typeof value !== 'number' || !Number.isInteger(value) || value < 0 || value > 0xffffffff) throw bad();
       w.write(record, field, value);

@@ -14,6 +14,9 @@ export const enum Kind {
   Size = 6,
   Pointer = 7,
   String = 8,
+  Int64 = 9,
+  AutoInt = 10,
+  AutoInt64 = 11,
 }
 
 export interface Field {
@@ -172,6 +175,9 @@ export class Wasm {
         return view.getFloat32(at, true);
       case Kind.Double:
         return view.getFloat64(at, true);
+      case Kind.Int64:
+      case Kind.AutoInt64:
+        return Number(view.getBigInt64(at, true));
       default:
         return view.getInt32(at, true);
     }
@@ -192,6 +198,10 @@ export class Wasm {
         return;
       case Kind.Double:
         view.setFloat64(at, value, true);
+        return;
+      case Kind.Int64:
+      case Kind.AutoInt64:
+        view.setBigInt64(at, BigInt(value), true);
         return;
       default:
         view.setInt32(at, value, true);

@@ -29,6 +29,14 @@ static const pcd_js_field kOptions[] = {
     FIELD(pcd_options, optimal, FIELD_BOOL),
     FIELD(pcd_options, verify, FIELD_BOOL),
     FIELD(pcd_options, micro, FIELD_BOOL),
+    FIELD(pcd_options, charset, FIELD_STRING),
+    FIELD(pcd_options, macro_sender, FIELD_STRING),
+    FIELD(pcd_options, macro_addressee, FIELD_STRING),
+    FIELD(pcd_options, macro_timestamp, FIELD_INT64),
+    FIELD(pcd_options, macro_file_size, FIELD_AUTO_INT64),
+    FIELD(pcd_options, macro_checksum, FIELD_AUTO_INT),
+    FIELD(pcd_options, macro_index, FIELD_INT),
+    FIELD(pcd_options, macro_count, FIELD_INT),
     END,
 };
 

@@ -17,7 +17,10 @@ enum {
     FIELD_DOUBLE = 5,  /* double */
     FIELD_SIZE = 6,    /* size_t */
     FIELD_POINTER = 7, /* any pointer */
-    FIELD_STRING = 8   /* const char*, zero-terminated, NULL for none */
+    FIELD_STRING = 8,  /* const char*, zero-terminated, NULL for none */
+    FIELD_INT64 = 9,   /* int64_t, a safe integer in JavaScript */
+    FIELD_AUTO_INT = 10,   /* int32_t, or "auto" for PCD_MACRO_AUTO */
+    FIELD_AUTO_INT64 = 11  /* int64_t, or "auto" for PCD_MACRO_AUTO */
 };
 
 typedef struct pcd_js_field {
