@@ -187,6 +187,14 @@ static const pcd_js_record kRecords[] = {
 
 const pcd_js_record* pcd_js_records(void) { return kRecords; }
 
+/* Static, so that a call's options, strings and input need no malloc: the
+ * binding takes it as a stack and mallocs only what does not fit. */
+static _Alignas(8) unsigned char g_scratch[16384];
+
+void* pcd_js_scratch(void) { return g_scratch; }
+
+size_t pcd_js_scratch_size(void) { return sizeof g_scratch; }
+
 size_t pcd_js_bytes_in_use(void) {
 #ifdef __EMSCRIPTEN__
     return mallinfo().uordblks; /* dlmalloc's, which has no mallinfo2 */

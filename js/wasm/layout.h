@@ -38,6 +38,11 @@ typedef struct pcd_js_record {
 /* The records, ending with a null name. Constant. */
 PCD_API const pcd_js_record* pcd_js_records(void);
 
+/* The binding's per-call scratch memory (8-byte aligned) and its size: not
+ * an allocation, so bytes in use do not count it. */
+PCD_API void* pcd_js_scratch(void);
+PCD_API size_t pcd_js_scratch_size(void);
+
 /* Bytes of the heap in use by live allocations. */
 PCD_API size_t pcd_js_bytes_in_use(void);
 
