@@ -101,6 +101,7 @@ std::string DecodedJson(const pcd_decoded& d) {
                        ", \"level\": " + std::to_string(d.level) +
                        ", \"compact\": " + Flag(d.flags & PCD_SYMBOL_COMPACT) +
                        ", \"inverted\": " + Flag(d.flags & PCD_SYMBOL_INVERTED) +
+                       ", \"micro\": " + Flag(d.flags & PCD_SYMBOL_MICRO) +
                        ", \"reader_init\": " + Flag(d.reader_init) +
                        ", \"segments\": [" + segments + "]" +
                        ", \"corrected_errors\": " + std::to_string(d.corrected_errors) +

@@ -49,7 +49,9 @@ struct Content {
 // their latches and shifts, ECI designators, 921 before any data, and a
 // Macro control block at the end. False with *error naming the codeword
 // (by its index in data) when they follow no rule of the standard.
-bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error);
+// `initialByte`: the stream begins in byte compaction (MicroPDF417), not text.
+bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error,
+               bool initialByte = false);
 
 }  // namespace decoder
 }  // namespace pcd

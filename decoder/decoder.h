@@ -7,9 +7,9 @@
 //          -> CorrectCodewords (Reed-Solomon errors and erasures)
 //          -> Decompact (compactions, ECI, 921, Macro control block)
 //
-// Full and compact symbols, plain or negative; MicroPDF417 has its kind in
-// SymbolKind and is refused until it has a reader. No state, no output,
-// no exceptions beyond std::bad_alloc.
+// Full and compact symbols and MicroPDF417 (micro_reader.h: no length
+// descriptor, byte compaction first), plain or negative. No state, no
+// output, no exceptions beyond std::bad_alloc.
 #ifndef PELLICORDE_DECODER_DECODER_H
 #define PELLICORDE_DECODER_DECODER_H
 
@@ -29,10 +29,11 @@ struct DecodedSymbol {
     bool inverted = false;
     int rows = 0;
     int columns = 0;
-    int level = 0;
+    int level = 0;                        // -1 for MicroPDF417: its size fixes the ECC
     std::vector<std::int32_t> codewords;  // rows x columns, after correction
     Correction correction;                // what Reed-Solomon mended
-    int indicatorMismatches = 0;          // row indicators outvoted by the rest
+    int indicatorMismatches = 0;          // row indicators outvoted by the rest; for
+                                          // MicroPDF417, row address patterns out of place
     Content content;
 };
 

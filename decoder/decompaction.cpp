@@ -23,8 +23,9 @@ bool IsEci(std::int32_t c) {
 
 class Reader {
 public:
-    Reader(const std::int32_t* data, int count, Content* content, std::string* error)
-        : data_(data), count_(count), content_(content), error_(error) {
+    Reader(const std::int32_t* data, int count, bool initialByte, Content* content,
+           std::string* error)
+        : data_(data), count_(count), content_(content), error_(error), initialByte_(initialByte) {
         // Numeric compaction, the densest, gives at most 3 digits a codeword.
         content_->bytes.resize(3 * static_cast<std::size_t>(count > 0 ? count : 0));
     }
@@ -36,6 +37,9 @@ public:
 
     bool Run() {
         Codeword mode = CW_LATCH_TEXT;
+        // A stream that begins in byte compaction reads as after a 901.
+        if (initialByte_ && at_ < count_ && data_[at_] < CW_LATCH_TEXT && !ByteRun(false))
+            return false;
         while (at_ < count_) {
             const Codeword c = data_[at_];
             if (c < CW_LATCH_TEXT) {
@@ -322,7 +326,7 @@ private:
     bool TextField(int n, std::string* text) {
         Content field;
         std::string error;
-        Reader reader(data_ + at_, n, &field, &error);
+        Reader reader(data_ + at_, n, false, &field, &error);
         if (!reader.Run()) return Fail(at_, "Macro text field: " + error);
         *text = field.bytes;
         at_ += n;
@@ -378,6 +382,7 @@ private:
     int count_;
     Content* content_;
     std::string* error_;
+    bool initialByte_;
     int at_ = 0;
     SubMode sub_ = SubMode::Alpha;
     bool dataSeen_ = false;
@@ -390,9 +395,10 @@ private:
 
 }  // namespace
 
-bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error) {
+bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error,
+               bool initialByte) {
     *content = Content{};
-    Reader reader(data, count, content, error);
+    Reader reader(data, count, initialByte, content, error);
     return reader.Run();
 }
 

@@ -78,7 +78,7 @@ bool FindLayout(const ModuleMatrix& m, Layout* layout, std::string* error) {
             ++bars;
     }
     if (plain == 0 && negative == 0) {
-        *error = "no row starts with the start pattern (MicroPDF417 is not read yet)";
+        *error = "no row starts with the start pattern or a MicroPDF417 row address pattern";
         return false;
     }
     layout->inverted = negative > plain;

@@ -24,8 +24,7 @@ struct ModuleMatrix {
 };
 
 // The kinds of symbol a matrix can hold. MicroPDF417 has rows of another
-// make (no start pattern, row address patterns) and no reader yet: a matrix
-// of that kind is refused by name.
+// make (no start pattern, row address patterns): micro_reader.h reads them.
 enum class SymbolKind { Full, Compact, Micro };
 
 struct SymbolCodewords {

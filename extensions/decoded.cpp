@@ -79,6 +79,7 @@ pcd_decoded* MakeResult(pcd_status status, const std::string& message, const Dec
     out->columns = s.columns;
     out->level = s.level;
     out->flags = (s.kind == pcd::decoder::SymbolKind::Compact ? PCD_SYMBOL_COMPACT : 0u) |
+                 (s.kind == pcd::decoder::SymbolKind::Micro ? PCD_SYMBOL_MICRO : 0u) |
                  (s.inverted ? PCD_SYMBOL_INVERTED : 0u);
     out->reader_init = c.readerInit ? 1 : 0;
     auto* segs = reinterpret_cast<pcd_decoded_segment*>(block + segments);

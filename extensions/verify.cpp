@@ -66,6 +66,9 @@ std::string Compare(const Request& request, const SymbolView& built, std::size_t
     const bool compact = (flags & PCD_SYMBOL_COMPACT) != 0;
     if ((d.kind == decoder::SymbolKind::Compact) != compact)
         return compact ? "its rows read as full rows, not compact" : "its rows read as compact, not full";
+    const bool micro = (flags & PCD_SYMBOL_MICRO) != 0;
+    if ((d.kind == decoder::SymbolKind::Micro) != micro)
+        return micro ? "it does not read as MicroPDF417" : "it reads as MicroPDF417";
     if (d.inverted != ((flags & PCD_SYMBOL_INVERTED) != 0))
         return d.inverted ? "it reads as a negative" : "it reads as a positive, not a negative";
     for (std::size_t i = 0; i < d.codewords.size(); ++i)

@@ -19,13 +19,19 @@ constexpr std::size_t kMaxMacroData = 3000;
 void CheckDecodedRanges(const pcd_decoded& d) {
     PCD_REQUIRE(d.message != nullptr && d.data != nullptr, "null message or data");
     if (d.status != PCD_OK) return;
-    PCD_REQUIRE(d.rows >= 3 && d.rows <= 90 && d.columns >= 1 && d.columns <= 30,
-                Format("shape %d x %d", d.rows, d.columns));
-    PCD_REQUIRE(d.level >= 0 && d.level <= 8, Format("level %d", d.level));
+    const bool micro = (d.flags & PCD_SYMBOL_MICRO) != 0;
+    if (micro)
+        PCD_REQUIRE(d.rows >= 4 && d.rows <= 44 && d.columns >= 1 && d.columns <= 4 && d.level == -1 &&
+                        (d.flags & PCD_SYMBOL_COMPACT) == 0,
+                    Format("MicroPDF417 shape %d x %d, level %d", d.rows, d.columns, d.level));
+    else
+        PCD_REQUIRE(d.rows >= 3 && d.rows <= 90 && d.columns >= 1 && d.columns <= 30 &&
+                        d.level >= 0 && d.level <= 8,
+                    Format("shape %d x %d, level %d", d.rows, d.columns, d.level));
     PCD_REQUIRE(d.codeword_count == d.rows * d.columns, Format("%d codewords", d.codeword_count));
     for (int i = 0; i < d.codeword_count; ++i)
         PCD_REQUIRE(d.codewords[i] >= 0 && d.codewords[i] <= 928, Format("codeword %d", d.codewords[i]));
-    const int capacity = (2 << d.level) - 2;
+    const int capacity = micro ? 50 - 2 : (2 << d.level) - 2;  // the largest MicroPDF417 ECC count
     PCD_REQUIRE(d.corrected_errors >= 0 && d.corrected_erasures >= 0 &&
                     2 * d.corrected_errors + d.corrected_erasures <= capacity,
                 Format("%d errors and %d erasures at level %d", d.corrected_errors,
@@ -66,6 +72,12 @@ void CheckDamagedSymbol(std::uint8_t mode, InputReader* in) {
     o.level = in->Byte() % 10 - 1;
     o.compact = (mode & 0x04) != 0;
     o.invert = (mode & 0x08) != 0;
+    o.micro = (mode & 0x10) != 0;
+    if (o.micro) {  // only the options MicroPDF417 takes
+        o.columns %= 5;
+        o.level = PCD_LEVEL_AUTO;
+        o.compact = 0;
+    }
     pcd_result* r = pcd_encode(text.data(), text.size(), &o);
     PCD_REQUIRE(r->status == PCD_OK, r->message);
     const pcd_symbol& s = r->symbols[0];
@@ -106,6 +118,12 @@ void CheckVerify(std::uint8_t flags, InputReader* in) {
     if (o.level < -1) o.level = PCD_LEVEL_AUTO;
     const std::uint32_t raw = in->Uint32();
     if (eci) o.eci = static_cast<std::int32_t>(raw % 811800);
+    o.micro = !eci && (raw & 1u) != 0;
+    if (o.micro) {  // mostly options MicroPDF417 takes
+        o.compact = 0;
+        o.level = PCD_LEVEL_AUTO;
+        if (o.columns > 4) o.columns %= 5;
+    }
     std::size_t length = in->restSize();
     length = std::min(length, o.macro ? kMaxMacroData : static_cast<std::size_t>(PCD_MAX_INPUT_LENGTH));
     const void* data = in->rest();

@@ -756,10 +756,10 @@ typedef struct pcd_decoded {
      * the data may hold too); never null. */
     const unsigned char* data;
     size_t length;
-    int rows;            /* 3..90 */
-    int columns;         /* data columns, 1..30 */
-    int level;           /* 0..8, from the row indicators */
-    unsigned flags;      /* PCD_SYMBOL_COMPACT, PCD_SYMBOL_INVERTED */
+    int rows;            /* 3..90 (MicroPDF417: 4..44) */
+    int columns;         /* data columns, 1..30 (MicroPDF417: 1..4) */
+    int level;           /* 0..8, from the row indicators; -1 for MicroPDF417 */
+    unsigned flags;      /* PCD_SYMBOL_COMPACT, PCD_SYMBOL_INVERTED, PCD_SYMBOL_MICRO */
     int reader_init;     /* 1 when the symbol carries 921 */
     /* The ECI segments in order, covering data; 0 segments when the data is
      * empty and no ECI was given. */

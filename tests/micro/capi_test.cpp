@@ -104,7 +104,6 @@ TEST(MicroCapi, Refusals) {
         {"rows alone", [](pcd_options* o) { o->rows = 8; }, "1", PCD_ERR_OPTION, "exact_shape"},
         {"level", [](pcd_options* o) { o->level = 2; }, "1", PCD_ERR_OPTION, "a level"},
         {"compact", [](pcd_options* o) { o->compact = 1; }, "1", PCD_ERR_OPTION, "compact"},
-        {"verify", [](pcd_options* o) { o->verify = 1; }, "1", PCD_ERR_OPTION, "verify"},
     };
     for (const Refusal& c : cases) {
         pcd_options o = Micro();

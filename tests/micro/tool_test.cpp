@@ -97,3 +97,24 @@ TEST(MicroTool, Refusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MicroTool, MatrixDecodesBackAndVerifyPasses) {
+    const std::string cases[] = {"Hello", "12345678901234", std::string("\x00\xff\x80 bytes", 9)};
+    for (const std::string& text : cases) {
+        clitest::ToolRun encode;
+        encode.args = {"--micro", "--verify", "-f", "matrix", "-i", "-"};
+        encode.input = text;
+        const ToolResult matrix = RunTool(encode);
+        ASSERT_EQ(matrix.status, 0) << matrix.err;
+        clitest::ToolRun decode;
+        decode.args = {"--decode", "-i", "-"};
+        decode.input = matrix.out;
+        const ToolResult read = RunTool(decode);
+        ASSERT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read.out, text);
+    }
+}
+
+}  // namespace
