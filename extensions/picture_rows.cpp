@@ -44,16 +44,7 @@ void PictureRows::Fill(unsigned char* row, std::int64_t position, std::int64_t c
         std::memset(at, pixel.bytes[0], static_cast<std::size_t>(count));
         return;
     }
-    // One pixel, then the pixels so far copied after themselves: a run of
-    // n pixels in log2(n) copies rather than n.
-    if (count <= 0) return;
-    std::memcpy(at, pixel.bytes, 3);
-    const std::size_t total = static_cast<std::size_t>(count) * 3;
-    for (std::size_t done = 3; done < total;) {
-        const std::size_t step = done < total - done ? done : total - done;
-        std::memcpy(at + done, at, step);
-        done += step;
-    }
+    for (std::int64_t i = 0; i < count; ++i, at += 3) std::memcpy(at, pixel.bytes, 3);
 }
 
 void PictureRows::Paint(std::int64_t y, unsigned char* out) const {

@@ -1,7 +1,10 @@
 // The package's API over the C interface of pcd.h: encode and encodeMacro,
 // the symbol with its matrix, codewords and drawings, the errors. Every call
 // into the module frees what it allocated before it returns.
+import { PCD_ERR_OPTION, PellicordeError, statusError } from './errors.js';
 import { Kind, Wasm, type Field, instantiate, instantiateSync } from './wasm.js';
+
+export * from './errors.js';
 
 /** Bytes to encode: a string is encoded as UTF-8, a Uint8Array is taken as given. */
 export type Data = string | Uint8Array;
@@ -33,6 +36,10 @@ export interface EncodeOptions {
   /** MicroPDF417: one of its 34 sizes, 1 to 4 columns (a wish; with rows and
    * exactShape an exact size); no level, compact, macro or verify. */
   micro?: boolean;
+  /** The input is UTF-8 text, converted to this character set and written
+   * with its ECI ("ISO-8859-15", "Shift_JIS", ...), or "auto": the fewest
+   * codewords. A character the set lacks is PCD_ERR_CHARSET. */
+  charset?: string;
 }
 
 /** Options of a Macro PDF417 sequence. */
@@ -41,6 +48,19 @@ export interface MacroOptions extends EncodeOptions {
   macroId?: string;
   /** A file name written into every symbol's control block. */
   macroName?: string;
+  /** The time stamp field: seconds since 1970-01-01 UTC. */
+  macroTimestamp?: number;
+  /** The sender field. */
+  macroSender?: string;
+  /** The addressee field. */
+  macroAddressee?: string;
+  /** The file size field in bytes, or 'auto': of the bytes encoded. */
+  macroFileSize?: number | 'auto';
+  /** The checksum field (0 to 65535), or 'auto': the CRC-16 of the bytes encoded. */
+  macroChecksum?: number | 'auto';
+  /** Only symbol macroIndex (from 0) of macroCount, split by the caller (needs macroId). */
+  macroIndex?: number;
+  macroCount?: number;
 }
 
 /** A colour: 0xRRGGBB, or "#RRGGBB" / "RRGGBB". */
@@ -115,26 +135,36 @@ export interface Changed {
   readonly rowsIgnored: boolean;
 }
 
-/** The error of every refusal: the library's status and its one-line message. */
-export class PellicordeError extends Error {
-  /** The status as a name: "PCD_ERR_TOO_LONG", "PCD_ERR_OPTION", ... */
-  readonly code: string;
-  /** The status number of pcd.h. */
-  readonly status: number;
+let loaded: Wasm | undefined;
 
-  constructor(code: string, status: number, message: string) {
-    super(message);
-    this.name = 'PellicordeError';
-    this.code = code;
-    this.status = status;
-  }
+// The fields the encoding path reads, looked up once per module.
+interface Plan {
+  readonly optionsSize: number;
+  readonly options: Map<string, Field>;
+  readonly macro: Field;
+  readonly result: Readonly<Record<'status' | 'message' | 'symbol_count' | 'symbols', Field>>;
+  readonly symbolSize: number;
+  readonly symbol: Readonly<Record<string, Field>>;
 }
 
-let loaded: Wasm | undefined;
+let plan: Plan;
+
+function planOf(w: Wasm): Plan {
+  const byName = (record: string) => Object.fromEntries(w.layout(record).fields.map((f) => [f.name, f]));
+  return {
+    optionsSize: w.layout('pcd_options').size,
+    options: fieldsByName(w, 'pcd_options', encodeRenamed),
+    macro: w.field('pcd_options', 'macro'),
+    result: byName('pcd_result') as Plan['result'],
+    symbolSize: w.layout('pcd_symbol').size,
+    symbol: byName('pcd_symbol'),
+  };
+}
 
 /** @internal Installs the compiled module (the entry points call it). */
 export function attach(wasm: Wasm): void {
   loaded = wasm;
+  plan = planOf(wasm);
 }
 
 /** @internal */
@@ -165,13 +195,8 @@ function camel(name: string): string {
   return name.replace(/_([a-z0-9])/g, (_, c: string) => c.toUpperCase());
 }
 
-function statusCode(w: Wasm, status: number): string {
-  return 'PCD_ERR_' + w.string(w.exports.pcd_status_name(status)).toUpperCase().replace(/ /g, '_');
-}
-
 function optionError(message: string): PellicordeError {
-  // PCD_ERR_OPTION: the number pcd.h gives it.
-  return new PellicordeError('PCD_ERR_OPTION', 2, message);
+  return statusError(PCD_ERR_OPTION, message);
 }
 
 const kindNames: Record<number, string> = {
@@ -181,44 +206,61 @@ const kindNames: Record<number, string> = {
   [Kind.Float]: 'a number',
   [Kind.Double]: 'a number',
   [Kind.String]: 'a string',
+  [Kind.Int64]: 'an integer',
+  [Kind.AutoInt]: "an integer or 'auto'",
+  [Kind.AutoInt64]: "an integer or 'auto'",
 };
+
+const kMacroAuto = -2; // PCD_MACRO_AUTO
 
 function describe(value: unknown): string {
   return typeof value === 'string' ? JSON.stringify(value) : String(value);
 }
 
+function badValue(field: Field, key: string, value: unknown): PellicordeError {
+  return optionError(`${key} must be ${kindNames[field.kind]}, not ${describe(value)}`);
+}
+
 // Writes one JavaScript value into a field of a record; strings are copied
-// into the heap and their pointers pushed onto `owned`.
-function store(w: Wasm, record: number, field: Field, key: string, value: unknown, owned: number[]): void {
-  const bad = () => optionError(`${key} must be ${kindNames[field.kind]}, not ${describe(value)}`);
+// into the call's memory (Wasm.take).
+function store(w: Wasm, record: number, field: Field, key: string, value: unknown): void {
   switch (field.kind) {
     case Kind.Bool:
-      if (typeof value !== 'boolean') throw bad();
+      if (typeof value !== 'boolean') throw badValue(field, key, value);
       w.write(record, field, value ? 1 : 0);
       return;
     case Kind.Int:
-      if (typeof value !== 'number' || !Number.isInteger(value) || value < -0x80000000 || value > 0x7fffffff) throw bad();
-      w.write(record, field, value);
+    case Kind.AutoInt: {
+      const number = field.kind === Kind.AutoInt && value === 'auto' ? kMacroAuto : value;
+      if (typeof number !== 'number' || !Number.isInteger(number) || number < -0x80000000 || number > 0x7fffffff) throw badValue(field, key, value);
+      w.write(record, field, number);
       return;
+    }
+    case Kind.Int64:
+    case Kind.AutoInt64: {
+      const number = field.kind === Kind.AutoInt64 && value === 'auto' ? kMacroAuto : value;
+      if (typeof number !== 'number' || !Number.isSafeInteger(number)) throw badValue(field, key, value);
+      w.write(record, field, number);
+      return;
+    }
     case Kind.Uint:
-      if (typeof value !== 'number' || !Number.isInteger(value) || value < 0 || value > 0xffffffff) throw bad();
+      if (typeof value !== 'number' || !Number.isInteger(value) || value < 0 || value > 0xffffffff) throw badValue(field, key, value);
       w.write(record, field, value);
       return;
     case Kind.Float:
     case Kind.Double:
-      if (typeof value !== 'number') throw bad();
+      if (typeof value !== 'number') throw badValue(field, key, value);
       w.write(record, field, value);
       return;
     case Kind.String: {
-      if (typeof value !== 'string') throw bad();
+      if (typeof value !== 'string') throw badValue(field, key, value);
       if (value.includes('\0')) throw optionError(`${key} ${describe(value)} holds a zero character`);
-      const text = w.allocString(value);
-      owned.push(text);
+      const text = w.takeString(value);
       w.write(record, field, text);
       return;
     }
     default:
-      throw bad();
+      throw badValue(field, key, value);
   }
 }
 
@@ -250,22 +292,26 @@ function applyOptions(
   pointer: number,
   table: Map<string, Field>,
   options: object | undefined,
-  owned: number[],
   local: ReadonlySet<string>,
   what: string,
 ): void {
   if (options === undefined || options === null) return;
   if (typeof options !== 'object') throw optionError(`${what} must be an object, not ${describe(options)}`);
-  for (const [key, value] of Object.entries(options)) {
+  // for-in over own keys: Object.entries' order, without its arrays.
+  for (const key in options) {
+    if (!hasOwn.call(options, key)) continue;
+    const value = (options as Record<string, unknown>)[key];
     if (value === undefined || local.has(key)) continue;
     const field = table.get(key);
     if (field === undefined) {
       const known = [...table.keys(), ...local].sort().join(', ');
       throw optionError(`unknown ${what} ${JSON.stringify(key)}; known: ${known}`);
     }
-    store(w, pointer, field, key, value, owned);
+    store(w, pointer, field, key, value);
   }
 }
+
+const hasOwn = Object.prototype.hasOwnProperty;
 
 const encoder = new TextEncoder();
 
@@ -273,6 +319,26 @@ function toBytes(data: Data): Uint8Array {
   if (typeof data === 'string') return encoder.encode(data);
   if (data instanceof Uint8Array) return data;
   throw new TypeError(`pellicorde: data must be a string or a Uint8Array, not ${describe(data)}`);
+}
+
+// Small symbols' codewords and matrices share pooled ArrayBuffers, as
+// Node's Buffer pools small buffers: a new ArrayBuffer per symbol costs more
+// than encoding a short text.
+const poolSize = 8192;
+let pool = new ArrayBuffer(poolSize);
+let poolUsed = 0;
+let poolBytes = new Uint8Array(pool);
+
+// The offset of size bytes (8-aligned) in the pool, renewed when full.
+function poolTake(size: number): number {
+  if (poolUsed + size > poolSize) {
+    pool = new ArrayBuffer(poolSize);
+    poolBytes = new Uint8Array(pool);
+    poolUsed = 0;
+  }
+  const at = poolUsed;
+  poolUsed = (at + size + 7) & ~7;
+  return at;
 }
 
 /** One PDF417 symbol: its shape, codewords and module matrix, and drawings of it. */
@@ -294,7 +360,6 @@ export class Pdf417Symbol {
   /** Data codewords: length descriptor and Macro control block included, pads excluded. */
   readonly dataCodewords: number;
   readonly padCodewords: number;
-  readonly changed: Changed;
   /** Compact rows. */
   readonly compact: boolean;
   /** MicroPDF417 (level is then -1: the size fixes the error correction). */
@@ -302,32 +367,48 @@ export class Pdf417Symbol {
   /** The input bytes this symbol carries: [inputOffset, inputOffset + inputLength). */
   readonly inputOffset: number;
   readonly inputLength: number;
-  // The C record's fields in its layout's order, to rebuild it for the renderers.
-  private readonly record: number[];
+  // PCD_CHANGED_* and PCD_SYMBOL_* bits of the C record.
+  private readonly changedBits: number;
+  private readonly flags: number;
 
-  /** @internal */
+  /** @internal The C record at pointer, copied out: codewords and matrix
+   * into one buffer. */
   constructor(w: Wasm, pointer: number) {
-    const at = w.layout('pcd_symbol').at;
-    const r = w.readValues(pointer, 'pcd_symbol');
-    const n = (name: string) => r[at[name]];
-    this.record = r;
-    this.rows = n('rows');
-    this.columns = n('columns');
-    this.level = n('level');
-    this.moduleColumns = n('module_columns');
-    this.rowBytes = n('row_bytes');
+    const f = plan.symbol;
+    this.rows = w.read(pointer, f.rows);
+    this.columns = w.read(pointer, f.columns);
+    this.level = w.read(pointer, f.level);
+    this.moduleColumns = w.read(pointer, f.module_columns);
+    this.rowBytes = w.read(pointer, f.row_bytes);
+    const count = w.read(pointer, f.codeword_count);
+    const codewords = w.read(pointer, f.codewords);
+    const matrix = w.read(pointer, f.matrix);
+    const matrixBytes = w.read(pointer, f.matrix_bytes);
+    const codewordBytes = 4 * count;
     const heap = w.heap();
-    this.matrix = heap.slice(n('matrix'), n('matrix') + n('matrix_bytes'));
-    this.codewords = new Int32Array(heap.slice(n('codewords'), n('codewords') + 4 * n('codeword_count')).buffer);
-    this.dataCodewords = n('data_codewords');
-    this.padCodewords = n('pad_codewords');
-    const changed = n('changed');
-    // PCD_CHANGED_* of pcd.h.
-    this.changed = { level: (changed & 1) !== 0, rows: (changed & 2) !== 0, columns: (changed & 4) !== 0, rowsIgnored: (changed & 8) !== 0 };
-    this.compact = (n('flags') & 2) !== 0; // PCD_SYMBOL_COMPACT
-    this.micro = (n('flags') & 4) !== 0; // PCD_SYMBOL_MICRO
-    this.inputOffset = n('input_offset');
-    this.inputLength = n('input_length');
+    const size = codewordBytes + matrixBytes;
+    const pooled = size <= poolSize >> 1;
+    const at = pooled ? poolTake(size) : 0;
+    const buffer = pooled ? pool : new ArrayBuffer(size);
+    const bytes = pooled ? poolBytes : new Uint8Array(buffer);
+    bytes.set(heap.subarray(codewords, codewords + codewordBytes), at);
+    bytes.set(heap.subarray(matrix, matrix + matrixBytes), at + codewordBytes);
+    this.codewords = new Int32Array(buffer, at, count);
+    this.matrix = new Uint8Array(buffer, at + codewordBytes, matrixBytes);
+    this.dataCodewords = w.read(pointer, f.data_codewords);
+    this.padCodewords = w.read(pointer, f.pad_codewords);
+    this.changedBits = w.read(pointer, f.changed);
+    this.flags = w.read(pointer, f.flags);
+    this.compact = (this.flags & 2) !== 0; // PCD_SYMBOL_COMPACT
+    this.micro = (this.flags & 4) !== 0; // PCD_SYMBOL_MICRO
+    this.inputOffset = w.read(pointer, f.input_offset);
+    this.inputLength = w.read(pointer, f.input_length);
+  }
+
+  /** Which wish the symbol does not meet. */
+  get changed(): Changed {
+    const c = this.changedBits; // PCD_CHANGED_* of pcd.h
+    return { level: (c & 1) !== 0, rows: (c & 2) !== 0, columns: (c & 4) !== 0, rowsIgnored: (c & 8) !== 0 };
   }
 
   /** Module (row, column): 1 dark, 0 light. */
@@ -389,16 +470,22 @@ export class Pdf417Symbol {
    * C interface's inverted symbol under `inverted`); the caller frees it. */
   place(w: Wasm, inverted: boolean): number {
     const layout = w.layout('pcd_symbol');
-    const pointer = w.alloc(layout.size + this.matrix.length);
+    const pointer = w.take(layout.size + this.matrix.length);
     const heap = w.heap();
     heap.fill(0, pointer, pointer + layout.size);
     const matrix = pointer + layout.size;
     heap.set(this.matrix, matrix);
     if (inverted) for (let i = matrix; i < matrix + this.matrix.length; ++i) heap[i] = ~heap[i];
+    const values: Record<string, number> = {
+      rows: this.rows, columns: this.columns, level: this.level, module_columns: this.moduleColumns, row_bytes: this.rowBytes,
+      matrix, matrix_bytes: this.matrix.length, codewords: 0, codeword_count: this.codewords.length, data_codewords: this.dataCodewords,
+      pad_codewords: this.padCodewords, changed: this.changedBits, flags: this.flags | (inverted ? 1 : 0), // PCD_SYMBOL_INVERTED
+      input_offset: this.inputOffset, input_length: this.inputLength,
+    };
     for (const f of layout.fields) {
-      if (f.kind === Kind.Pointer) w.write(pointer, f, f.name === 'matrix' ? matrix : 0);
-      else if (f.name === 'flags') w.write(pointer, f, this.record[f.index] | (inverted ? 1 : 0)); // PCD_SYMBOL_INVERTED
-      else w.write(pointer, f, this.record[f.index]);
+      const value = values[f.name];
+      if (value === undefined) throw new Error(`pellicorde: the binding does not fill pcd_symbol's ${f.name}`);
+      w.write(pointer, f, value);
     }
     return pointer;
   }
@@ -465,31 +552,30 @@ function render<T>(symbol: Pdf417Symbol, kind: Renderer, options: DrawOptions | 
   const optionsRecord = renderer.options;
   const resultRecord = renderer.result;
   const table = fields(w, optionsRecord, drawingRenamed);
-  const owned: number[] = [];
+  const top = w.mark();
+  const taken = w.marked();
   try {
-    const o = w.alloc(w.layout(optionsRecord).size);
-    owned.push(o);
+    const o = w.take(w.layout(optionsRecord).size);
     renderer.init(o);
-    applyOptions(w, o, table, options, owned, drawingLocal, 'drawing option');
+    applyOptions(w, o, table, options, drawingLocal, 'drawing option');
     const d: DrawOptions = options ?? {};
     if (resultRecord === 'pcd_document' && optionsRecord === 'pcd_label_options' && (d.dark !== undefined || d.light !== undefined))
       throw optionError('dark and light do not apply to label printers: dark dots print');
     if (d.invert !== undefined && typeof d.invert !== 'boolean') throw optionError(`invert must be true or false, not ${describe(d.invert)}`);
     if (d.dark !== undefined) w.write(o, field(w, optionsRecord, 'dark'), colour('dark', d.dark));
     if (d.light !== undefined) w.write(o, field(w, optionsRecord, 'light'), colour('light', d.light));
-    if (d.rotate !== undefined) store(w, o, field(w, optionsRecord, 'rotation'), 'rotate', d.rotate, owned);
+    if (d.rotate !== undefined) store(w, o, field(w, optionsRecord, 'rotation'), 'rotate', d.rotate);
     const placed = symbol.place(w, d.invert === true);
-    owned.push(placed);
     const object = renderer.render(placed, o);
     try {
       const status = w.read(object, field(w, resultRecord, 'status'));
-      if (status !== 0) throw new PellicordeError(statusCode(w, status), status, w.string(w.read(object, field(w, resultRecord, 'message'))));
+      if (status !== 0) throw statusError(status, w.string(w.read(object, field(w, resultRecord, 'message'))));
       return copy(w, object);
     } finally {
       renderer.free(object);
     }
   } finally {
-    for (const pointer of owned) e.free(pointer);
+    w.release(top, taken);
   }
 }
 
@@ -499,11 +585,14 @@ const encodeRenamed: Record<string, string | null> = { macro: null };
 
 function hasValues(options: object | undefined | null): boolean {
   if (options === undefined || options === null) return false;
-  for (const value of Object.values(options)) if (value !== undefined) return true;
+  for (const key in options) if (hasOwn.call(options, key) && (options as Record<string, unknown>)[key] !== undefined) return true;
   return false;
 }
 
-function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean): Pdf417Symbol[] {
+// The symbol (one) or the sequence (macro) of data.
+function encodeAll(data: Data, options: MacroOptions | undefined, macro: false): Pdf417Symbol;
+function encodeAll(data: Data, options: MacroOptions | undefined, macro: true): Pdf417Symbol[];
+function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean): Pdf417Symbol | Pdf417Symbol[] {
   const w = wasm();
   const e = w.exports;
   const bytes = toBytes(data);
@@ -512,40 +601,40 @@ function encodeAll(data: Data, options: MacroOptions | undefined, macro: boolean
     if ('invert' in options) throw optionError('invert is a drawing option (toSVG, toPNG, drawToCanvas), not an encoding option');
     if (!macro && ('macroId' in options || 'macroName' in options)) throw optionError('macroId and macroName are options of encodeMacro');
   }
-  const owned: number[] = [];
+  const top = w.mark();
+  const taken = w.marked();
   try {
     // No options (or none given a value): NULL, the library's defaults.
     let o = 0;
     if (macro || hasValues(options)) {
-      o = w.alloc(w.layout('pcd_options').size);
-      owned.push(o);
-      e.pcd_options_init_sized(o, w.layout('pcd_options').size);
-      applyOptions(w, o, fields(w, 'pcd_options', encodeRenamed), options, owned, encodeLocal, 'encoding option');
-      if (macro) w.write(o, field(w, 'pcd_options', 'macro'), 1);
+      o = w.take(plan.optionsSize);
+      e.pcd_options_init_sized(o, plan.optionsSize);
+      applyOptions(w, o, plan.options, options, encodeLocal, 'encoding option');
+      if (macro) w.write(o, plan.macro, 1);
     }
-    const input = w.allocBytes(bytes);
-    owned.push(input);
+    const input = w.takeBytes(bytes);
     const result = e.pcd_encode(input, bytes.length, o);
     try {
-      const status = w.read(result, field(w, 'pcd_result', 'status'));
-      if (status !== 0) throw new PellicordeError(statusCode(w, status), status, w.string(w.read(result, field(w, 'pcd_result', 'message'))));
-      const count = w.read(result, field(w, 'pcd_result', 'symbol_count'));
-      const first = w.read(result, field(w, 'pcd_result', 'symbols'));
-      const size = w.layout('pcd_symbol').size;
+      const r = plan.result;
+      const status = w.read(result, r.status);
+      if (status !== 0) throw statusError(status, w.string(w.read(result, r.message)));
+      const first = w.read(result, r.symbols);
+      if (!macro) return new Pdf417Symbol(w, first);
+      const count = w.read(result, r.symbol_count);
       const symbols: Pdf417Symbol[] = [];
-      for (let i = 0; i < count; ++i) symbols.push(new Pdf417Symbol(w, first + i * size));
+      for (let i = 0; i < count; ++i) symbols.push(new Pdf417Symbol(w, first + i * plan.symbolSize));
       return symbols;
     } finally {
       e.pcd_result_free(result);
     }
   } finally {
-    for (const pointer of owned) e.free(pointer);
+    w.release(top, taken);
   }
 }
 
-/** Encodes data as one PDF417 symbol. Throws a PellicordeError when the library refuses. */
+/** Encodes data as one PDF417 symbol. Throws a PellicordeError (of the status's subclass) when the library refuses. */
 export function encode(data: Data, options?: EncodeOptions): Pdf417Symbol {
-  return encodeAll(data, options, false)[0];
+  return encodeAll(data, options, false);
 }
 
 /** Spreads data over a Macro PDF417 sequence: its symbols in order. */

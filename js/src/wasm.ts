@@ -14,6 +14,9 @@ export const enum Kind {
   Size = 6,
   Pointer = 7,
   String = 8,
+  Int64 = 9,
+  AutoInt = 10,
+  AutoInt64 = 11,
 }
 
 export interface Field {
@@ -28,8 +31,6 @@ export interface Layout {
   readonly size: number;
   readonly fields: readonly Field[];
   readonly byName: ReadonlyMap<string, Field>;
-  /** Each field's index by name, for reading values in layout order. */
-  readonly at: Readonly<Record<string, number>>;
 }
 
 interface Exports {
@@ -39,6 +40,8 @@ interface Exports {
   free(pointer: number): void;
   pcd_js_records(): number;
   pcd_js_bytes_in_use(): number;
+  pcd_js_scratch(): number;
+  pcd_js_scratch_size(): number;
   pcd_status_name(status: number): number;
   pcd_version(): number;
   pcd_options_init(options: number): void;
@@ -64,6 +67,8 @@ interface Exports {
   pcd_dots_for_mm(mm: number, dpi: number): number;
 }
 
+import { PCD_ERR_MEMORY, statusError } from './errors.js';
+
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 
@@ -73,6 +78,11 @@ export class Wasm {
   readonly layouts: ReadonlyMap<string, Layout>;
   private view: DataView;
   private bytes: Uint8Array;
+  // The scratch area as a stack: [scratchEnd) bounds it, top is its first
+  // free byte; what does not fit is malloc'd and listed in taken.
+  private readonly scratchEnd: number;
+  private scratchTop: number;
+  private readonly taken: number[] = [];
 
   constructor(instance: WebAssembly.Instance) {
     this.exports = instance.exports as unknown as Exports;
@@ -81,6 +91,8 @@ export class Wasm {
     this.exports._initialize();
     this.refresh(); // before the growth notice can reach this instance
     this.layouts = this.readLayouts();
+    this.scratchTop = this.exports.pcd_js_scratch();
+    this.scratchEnd = this.scratchTop + this.exports.pcd_js_scratch_size();
   }
 
   /** The imports the module needs: the notice of a grown memory, after
@@ -124,25 +136,48 @@ export class Wasm {
     return field;
   }
 
-  /** malloc that throws instead of returning 0. */
-  alloc(size: number): number {
+  /** Where a call's memory starts: give both to release() when it ends.
+   * Calls nest (a getter of an options object may call in again). */
+  mark(): number {
+    return this.scratchTop;
+  }
+
+  marked(): number {
+    return this.taken.length;
+  }
+
+  /** size bytes, 8-aligned, for the current call: from the scratch area,
+   * else malloc'd (PCD_ERR_MEMORY when that fails). */
+  take(size: number): number {
+    const at = (this.scratchTop + 7) & ~7;
+    if (at + size <= this.scratchEnd) {
+      this.scratchTop = at + size;
+      return at;
+    }
     const pointer = this.exports.malloc(Math.max(size, 1));
-    if (pointer === 0) throw new RangeError(`pellicorde: out of WebAssembly memory for ${size} bytes`);
+    if (pointer === 0) throw statusError(PCD_ERR_MEMORY, `out of memory for ${size} bytes`);
+    this.taken.push(pointer);
     return pointer;
   }
 
-  /** A zero-terminated copy of a string's UTF-8. */
-  allocString(text: string): number {
+  /** Frees what was taken since mark() and marked() gave top and taken. */
+  release(top: number, taken: number): void {
+    this.scratchTop = top;
+    while (this.taken.length > taken) this.exports.free(this.taken.pop() as number);
+  }
+
+  /** A zero-terminated copy of a string's UTF-8, taken for the call. */
+  takeString(text: string): number {
     const bytes = encoder.encode(text);
-    const pointer = this.alloc(bytes.length + 1);
+    const pointer = this.take(bytes.length + 1);
     const heap = this.heap();
     heap.set(bytes, pointer);
     heap[pointer + bytes.length] = 0;
     return pointer;
   }
 
-  allocBytes(bytes: Uint8Array): number {
-    const pointer = this.alloc(bytes.length);
+  takeBytes(bytes: Uint8Array): number {
+    const pointer = this.take(bytes.length);
     this.heap().set(bytes, pointer);
     return pointer;
   }
@@ -172,6 +207,9 @@ export class Wasm {
         return view.getFloat32(at, true);
       case Kind.Double:
         return view.getFloat64(at, true);
+      case Kind.Int64:
+      case Kind.AutoInt64:
+        return Number(view.getBigInt64(at, true));
       default:
         return view.getInt32(at, true);
     }
@@ -193,14 +231,13 @@ export class Wasm {
       case Kind.Double:
         view.setFloat64(at, value, true);
         return;
+      case Kind.Int64:
+      case Kind.AutoInt64:
+        view.setBigInt64(at, BigInt(value), true);
+        return;
       default:
         view.setInt32(at, value, true);
     }
-  }
-
-  /** The numeric fields of the record at pointer, in the layout's order. */
-  readValues(pointer: number, name: string): number[] {
-    return this.layout(name).fields.map((field) => this.read(pointer, field));
   }
 
   /** Every field of the record at pointer, by C name (strings decoded). */
@@ -225,7 +262,7 @@ export class Wasm {
         if (kind === Kind.End) break;
         fields.push({ name: this.string(view.getUint32(field, true)), index: fields.length, offset: view.getUint32(field + 4, true), kind });
       }
-      layouts.set(this.string(name), { size: view.getUint32(record + 4, true), fields, byName: new Map(fields.map((f) => [f.name, f])), at: Object.fromEntries(fields.map((f) => [f.name, f.index])) });
+      layouts.set(this.string(name), { size: view.getUint32(record + 4, true), fields, byName: new Map(fields.map((f) => [f.name, f])) });
     }
     return layouts;
   }

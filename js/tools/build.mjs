@@ -1,11 +1,13 @@
 // Builds the package into dist/: the WebAssembly module (emcmake, from the
 // repository's CMake project, in build/wasm), the ES module and CommonJS
-// entry points with their declarations (tsc).
+// entry points with their declarations (tsc), the error classes generated
+// from the module's status names first (src/statuses.ts).
 //   node tools/build.mjs [--skip-wasm]
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { statusesModule, statusesOf } from './statuses.mjs';
 
 const here = dirname(dirname(fileURLToPath(import.meta.url)));
 const root = dirname(here);
@@ -24,6 +26,7 @@ if (!process.argv.includes('--skip-wasm')) {
 mkdirSync(join(here, 'dist'), { recursive: true });
 copyFileSync(join(build, 'pellicorde.wasm'), join(here, 'dist', 'pellicorde.wasm'));
 copyFileSync(join(root, 'LICENSE'), join(here, 'dist', 'LICENSE'));
+writeFileSync(join(here, 'src', 'statuses.ts'), statusesModule(statusesOf(readFileSync(join(build, 'pellicorde.wasm')))));
 const tsc = join(here, 'node_modules', 'typescript', 'bin', 'tsc');
 run(process.execPath, [tsc, '-p', 'tsconfig.json']);
 run(process.execPath, [tsc, '-p', 'tsconfig.cjs.json']);

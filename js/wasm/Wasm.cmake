@@ -19,7 +19,7 @@ set(pellicorde_wasm_exports
   pcd_render_pdf pcd_render_eps pcd_vector_options_init
   pcd_render_zpl pcd_render_escpos pcd_label_options_init pcd_document_free pcd_dots_for_mm
   pcd_status_name pcd_version
-  pcd_js_records pcd_js_bytes_in_use malloc free)
+  pcd_js_records pcd_js_bytes_in_use pcd_js_scratch pcd_js_scratch_size malloc free)
 list(TRANSFORM pellicorde_wasm_exports PREPEND _)
 list(JOIN pellicorde_wasm_exports "," pellicorde_wasm_export_list)
 

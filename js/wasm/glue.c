@@ -29,6 +29,14 @@ static const pcd_js_field kOptions[] = {
     FIELD(pcd_options, optimal, FIELD_BOOL),
     FIELD(pcd_options, verify, FIELD_BOOL),
     FIELD(pcd_options, micro, FIELD_BOOL),
+    FIELD(pcd_options, charset, FIELD_STRING),
+    FIELD(pcd_options, macro_sender, FIELD_STRING),
+    FIELD(pcd_options, macro_addressee, FIELD_STRING),
+    FIELD(pcd_options, macro_timestamp, FIELD_INT64),
+    FIELD(pcd_options, macro_file_size, FIELD_AUTO_INT64),
+    FIELD(pcd_options, macro_checksum, FIELD_AUTO_INT),
+    FIELD(pcd_options, macro_index, FIELD_INT),
+    FIELD(pcd_options, macro_count, FIELD_INT),
     END,
 };
 
@@ -178,6 +186,14 @@ static const pcd_js_record kRecords[] = {
 };
 
 const pcd_js_record* pcd_js_records(void) { return kRecords; }
+
+/* Static, so that a call's options, strings and input need no malloc: the
+ * binding takes it as a stack and mallocs only what does not fit. */
+static _Alignas(8) unsigned char g_scratch[16384];
+
+void* pcd_js_scratch(void) { return g_scratch; }
+
+size_t pcd_js_scratch_size(void) { return sizeof g_scratch; }
 
 size_t pcd_js_bytes_in_use(void) {
 #ifdef __EMSCRIPTEN__

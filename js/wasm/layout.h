@@ -17,7 +17,10 @@ enum {
     FIELD_DOUBLE = 5,  /* double */
     FIELD_SIZE = 6,    /* size_t */
     FIELD_POINTER = 7, /* any pointer */
-    FIELD_STRING = 8   /* const char*, zero-terminated, NULL for none */
+    FIELD_STRING = 8,  /* const char*, zero-terminated, NULL for none */
+    FIELD_INT64 = 9,   /* int64_t, a safe integer in JavaScript */
+    FIELD_AUTO_INT = 10,   /* int32_t, or "auto" for PCD_MACRO_AUTO */
+    FIELD_AUTO_INT64 = 11  /* int64_t, or "auto" for PCD_MACRO_AUTO */
 };
 
 typedef struct pcd_js_field {
@@ -34,6 +37,11 @@ typedef struct pcd_js_record {
 
 /* The records, ending with a null name. Constant. */
 PCD_API const pcd_js_record* pcd_js_records(void);
+
+/* The binding's per-call scratch memory (8-byte aligned) and its size: not
+ * an allocation, so bytes in use do not count it. */
+PCD_API void* pcd_js_scratch(void);
+PCD_API size_t pcd_js_scratch_size(void);
 
 /* Bytes of the heap in use by live allocations. */
 PCD_API size_t pcd_js_bytes_in_use(void);

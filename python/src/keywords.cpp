@@ -137,6 +137,27 @@ void SetMacroName(EncodeRequest* r, py::handle v, const char* name) {
     r->options.macro_name = r->macroName.c_str();
 }
 
+template <std::string EncodeRequest::*Storage, const char* pcd_options::*Field>
+void SetText(EncodeRequest* r, py::handle v, const char* name) {
+    r->*Storage = Text(v, name);
+    r->options.*Field = (r->*Storage).c_str();
+}
+
+template <typename T, T pcd_options::*Field>
+void SetNumber(EncodeRequest* r, py::handle v, const char* name) {
+    r->options.*Field = static_cast<T>(AsLongLong(v, name, "an int"));
+}
+
+// A number, or "auto": computed by the library from the bytes encoded.
+template <typename T, T pcd_options::*Field>
+void SetNumberOrAuto(EncodeRequest* r, py::handle v, const char* name) {
+    if (PyUnicode_Check(v.ptr()) && Text(v, name) == "auto") {
+        r->options.*Field = PCD_MACRO_AUTO;
+        return;
+    }
+    r->options.*Field = static_cast<T>(AsLongLong(v, name, "an int or 'auto'"));
+}
+
 struct EncodeKeyword {
     const char* name;
     void (*set)(EncodeRequest*, py::handle, const char*);
@@ -158,6 +179,14 @@ const EncodeKeyword kEncodeKeywords[] = {
     {"micro", SetFlag<&pcd_options::micro>, false},
     {"macro_id", SetMacroId, true},
     {"macro_name", SetMacroName, true},
+    {"charset", SetText<&EncodeRequest::charset, &pcd_options::charset>, false},
+    {"macro_timestamp", SetNumber<std::int64_t, &pcd_options::macro_timestamp>, true},
+    {"macro_sender", SetText<&EncodeRequest::macroSender, &pcd_options::macro_sender>, true},
+    {"macro_addressee", SetText<&EncodeRequest::macroAddressee, &pcd_options::macro_addressee>, true},
+    {"macro_file_size", SetNumberOrAuto<std::int64_t, &pcd_options::macro_file_size>, true},
+    {"macro_checksum", SetNumberOrAuto<std::int32_t, &pcd_options::macro_checksum>, true},
+    {"macro_index", SetNumber<std::int32_t, &pcd_options::macro_index>, true},
+    {"macro_count", SetNumber<std::int32_t, &pcd_options::macro_count>, true},
 };
 
 // ---- drawing options ----------------------------------------------------------

@@ -17,6 +17,9 @@ struct EncodeRequest {
     pcd_options options;
     std::string macroId;
     std::string macroName;
+    std::string charset;
+    std::string macroSender;
+    std::string macroAddressee;
     EncodeRequest() { pcd_options_init(&options); }
     EncodeRequest(const EncodeRequest&) = delete;
     EncodeRequest& operator=(const EncodeRequest&) = delete;

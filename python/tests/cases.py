@@ -58,6 +58,7 @@ OPTIONS = {
     "eci-reader-init-columns": {"eci": 810900, "reader_init": True, "columns": 8},
     "utf8-compact-optimal": {"utf8": True, "compact": True, "optimal": True},
     "micro": {"micro": True},
+    "charset-auto": {"charset": "auto"},
     "micro-exact-size": {"micro": True, "columns": 4, "rows": 44, "exact_shape": True},
     "everything": {"columns": 10, "level": 4, "compact": True, "optimal": True, "eci": 26,
                    "utf8": True, "reader_init": True, "verify": True},
@@ -73,6 +74,12 @@ MACROS = {
     "optimal-compact": (WORKLOADS["W4"][0] * 3, {"optimal": True, "compact": True, "level": 3}),
     "verified": (WORKLOADS["W5"][0] * 3, {"verify": True, "macro_name": "random.bin"}),
     "one-symbol": (b"short", {}),
+    "optional-fields": ("Грузовая накладная ".encode() * 60,
+                        {"charset": "ISO-8859-5", "macro_id": "004711", "macro_timestamp": 1798761600,
+                         "macro_sender": "ACME", "macro_addressee": "Tax Office",
+                         "macro_file_size": 1140, "macro_checksum": 4242}),
+    "one-segment": (b"piece of a sequence", {"macro_id": "004711", "macro_index": 2, "macro_count": 5,
+                                              "macro_file_size": 99, "macro_checksum": 7}),
 }
 
 # name -> (function, data, options): refused by the library, whose status
@@ -90,6 +97,8 @@ LIBRARY_ERRORS = {
     "macro-id-malformed": ("encode_macro", b"x", {"macro_id": "12"}),
     "macro-id-triplet": ("encode_macro", b"x", {"macro_id": "900"}),
     "macro-name-empty": ("encode_macro", b"x", {"macro_name": ""}),
+    "charset-lacks": ("encode", "€".encode(), {"charset": "ISO-8859-1"}),
+    "charset-unknown": ("encode", b"x", {"charset": "klingon"}),
     "macro-shape-too-small": ("encode_macro", b"x" * 100, {"columns": 1, "rows": 3, "level": 8}),
 }
 

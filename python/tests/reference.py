@@ -36,6 +36,14 @@ class Options(ctypes.Structure):
         ("verify", ctypes.c_int),
         ("trace_all_bytes", ctypes.c_int),
         ("micro", ctypes.c_int),
+        ("charset", ctypes.c_char_p),
+        ("macro_sender", ctypes.c_char_p),
+        ("macro_addressee", ctypes.c_char_p),
+        ("macro_timestamp", ctypes.c_int64),
+        ("macro_file_size", ctypes.c_int64),
+        ("macro_checksum", ctypes.c_int32),
+        ("macro_index", ctypes.c_int32),
+        ("macro_count", ctypes.c_int32),
     ]
 
 

@@ -93,3 +93,13 @@ def test_macro_pieces_cover_the_input():
     assert len(symbols) > 1
     assert b"".join(data[s.input_offset:s.input_offset + s.input_length] for s in symbols) == data
     assert [s.input_offset for s in symbols] == sorted(s.input_offset for s in symbols)
+
+
+def test_macro_file_size_and_checksum_auto():
+    data = "Факт ".encode() * 600
+    options = {"charset": "windows-1251", "macro_file_size": "auto", "macro_checksum": "auto"}
+    expected = reference.encode(data, macro=1, charset="windows-1251", macro_file_size=-2, macro_checksum=-2)
+    got = pellicorde.encode_macro(data, **options)
+    assert expected.status == 0 and len(got) == len(expected.symbols) > 1
+    for symbol, want in zip(got, expected.symbols):
+        assert_same(symbol, want)

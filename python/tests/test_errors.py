@@ -2,6 +2,7 @@
 messages, and TypeError for wrong types."""
 
 import ast
+import re
 from pathlib import Path
 
 import pellicorde
@@ -11,6 +12,7 @@ import reference
 from cases import BINDING_ERRORS, DRAWING_ERRORS, DRAWING_FIELDS, LIBRARY_ERRORS
 
 STUB = Path(pellicorde.__file__).with_name("_pellicorde.pyi")
+HEADER = Path(__file__).resolve().parents[2] / "include" / "pellicorde" / "pcd.h"
 
 
 def statuses():
@@ -34,6 +36,24 @@ def test_each_status_has_its_class():
         assert (cls.status, cls.status_name) == (value, name)
         assert cls.__module__ == "pellicorde"
         assert class_name(name) in pellicorde.__all__
+
+
+def header_statuses():
+    """(identifier, value) of every PCD_ERR_* of pcd.h's status enum."""
+    body = re.search(r"typedef enum[^{]*\{([^}]*)\}\s*pcd_status\s*;", HEADER.read_text()).group(1)
+    return [(m[1], int(m[2])) for m in re.finditer(r"\b(PCD_ERR_\w+)\s*=\s*(\d+)", body)]
+
+
+def test_every_status_of_the_header_has_its_class():
+    statuses = header_statuses()
+    assert len(statuses) >= 11
+    for identifier, value in statuses:
+        # PCD_ERR_IMAGE_SIZE -> ImageSizeError: from the header, not from the library.
+        name = class_name(identifier[len("PCD_ERR_"):].lower().replace("_", " "))
+        if identifier == "PCD_ERR_MEMORY":
+            assert name not in vars(pellicorde)
+            continue
+        assert getattr(pellicorde, name).status == value, identifier
 
 
 def test_the_named_classes_of_the_issue():

@@ -32,7 +32,7 @@ constexpr SetText kSetTexts[] = {
     {"ISO-8859-14", 16, "\u0174 \u1e81 \u0177 Cymraeg", "\u20ac 1"},
     {"ISO-8859-15", 17, "\u20ac 123,45 \u0152uvre", "\u00a4"},
     {"ISO-8859-16", 18, "Factur\u0103 42 \u0219 \u021b \u20ac", "\u0416"},
-    {"Shift_JIS", 20, "\u8acb\u6c42\u66f8 42 \u30ab\u30bf\u30ab\u30ca \uff76\uff80\uff76\uff85", "\ud55c"},
+    {"Shift_JIS", 20, "\u8acb\u6c42\u66f8 C:\\42~1 \u30ab\u30bf\u30ab\u30ca \uff76\uff80\uff76\uff85", "\ud55c"},  // 0x5C and 0x7E as zxing-cpp reads them
     {"windows-1250", 21, "Ra\u010dun \u20ac 42 \u017e", "\u0416"},
     {"windows-1251", 22, "\u0421\u0447\u0451\u0442 \u20ac 42", "\u00e9"},
     {"windows-1252", 23, "Invoice \u20ac 42 \u201cquoted\u201d", "\u0416"},

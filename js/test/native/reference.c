@@ -61,6 +61,7 @@ static void print_hex(const unsigned char* bytes, size_t length) {
 }
 
 static char* strings[8];
+static const char kAutoHex[] = "6175746f"; /* "auto", hex as every string comes */
 static int string_count;
 
 /* Sets field NAME of the record at base from VALUE; 0 if there is none. */
@@ -72,6 +73,17 @@ static int set_field(const char* record_name, void* base, const char* name, cons
         case FIELD_INT:
         case FIELD_BOOL: {
             int v = atoi(value);
+            memcpy(at, &v, sizeof v);
+            return 1;
+        }
+        case FIELD_AUTO_INT: {
+            int32_t v = strcmp(value, kAutoHex) == 0 ? PCD_MACRO_AUTO : (int32_t)atoi(value);
+            memcpy(at, &v, sizeof v);
+            return 1;
+        }
+        case FIELD_INT64:
+        case FIELD_AUTO_INT64: {
+            int64_t v = strcmp(value, kAutoHex) == 0 ? PCD_MACRO_AUTO : (int64_t)strtoll(value, NULL, 10);
             memcpy(at, &v, sizeof v);
             return 1;
         }

@@ -32,6 +32,8 @@ export const encodeCases = [
   ['compact eci optimal', allBytes, { compact: true, eci: 3, optimal: true }],
   ['verify', text, { verify: true, compact: true, readerInit: true }],
   ['micro', '12345678901234', { micro: true }],
+  ['charset ISO-8859-15', '€ 123,45', { charset: 'ISO-8859-15' }],
+  ['charset auto', 'Грузовая накладная 42', { charset: 'auto', verify: true }],
   ['micro exact size optimal', text, { micro: true, columns: 4, rows: 20, exactShape: true, optimal: true }],
 ];
 
@@ -44,6 +46,8 @@ export const macroCases = [
   ['one symbol', 'short', {}],
   ['file id and name', longText, { columns: 8, macroId: '004711', macroName: 'report.txt' }],
   ['verify', longText, { columns: 5, verify: true, macroName: 'verified.txt' }],
+  ['optional fields', longText, { columns: 6, macroTimestamp: 1798761600, macroSender: 'ACME', macroAddressee: 'Tax Office', macroFileSize: 'auto', macroChecksum: 'auto', verify: true }],
+  ['one segment', 'piece of a sequence', { macroId: '004711', macroIndex: 1, macroCount: 3, macroFileSize: 99, macroChecksum: 7 }],
   ['utf8 optimal compact', 'Crème brûlée '.repeat(60), { columns: 6, utf8: true, optimal: true, compact: true, readerInit: true, verify: true }],
 ];
 
@@ -56,6 +60,7 @@ export const refusedCases = [
   ['exact shape without rows', 'x', { columns: 3, exactShape: true }],
   ['not UTF-8', Uint8Array.of(0x43, 0xff), { utf8: true }],
   ['micro with a level', 'x', { micro: true, level: 2 }],
+  ['charset lacks a character', '€', { charset: 'ISO-8859-1' }],
 ];
 
 export const refusedMacroCases = [

@@ -1,5 +1,5 @@
 // Typed uses of the package that must compile under tsc --strict.
-import { PellicordeError, drawToCanvas, encode, encodeMacro, init, type DrawOptions, type EncodeOptions, type Pdf417Symbol } from 'pellicorde';
+import { PellicordeError, TooLongError, drawToCanvas, encode, encodeMacro, init, type DrawOptions, type EncodeOptions, type Pdf417Symbol } from 'pellicorde';
 
 await init();
 const options: EncodeOptions = { columns: 4, level: 5, compact: true, eci: 26, utf8: true, optimal: true };
@@ -16,6 +16,7 @@ drawToCanvas(canvas, sequence[0], draw);
 try {
   encode('x'.repeat(6000));
 } catch (e) {
-  if (e instanceof PellicordeError) console.log(e.code.startsWith('PCD_ERR_'), e.status, e.message);
+  if (e instanceof TooLongError) console.log(e.name === "TooLongError", e.status);
+  else if (e instanceof PellicordeError) console.log(e.code.startsWith('PCD_ERR_'), e.status, e.message);
 }
 console.log(dark, codewords.length, matrix.length, svg.length, pixels.length, symbol.changed.rowsIgnored);

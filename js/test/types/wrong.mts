@@ -1,6 +1,6 @@
 // Wrongly typed uses: each line under @ts-expect-error must fail to compile
 // (tsc reports a directive that has no error to expect).
-import { encode, encodeMacro } from 'pellicorde';
+import { TooLongError, encode, encodeMacro } from 'pellicorde';
 
 // @ts-expect-error: data is a string or a Uint8Array
 encode(42);
@@ -20,3 +20,5 @@ encode('x').toSVG({ rotate: 45 });
 encode('x').module(1);
 // @ts-expect-error: symbols are read-only
 encode('x').rows = 3;
+// @ts-expect-error: a status's class takes the message alone
+new TooLongError('PCD_ERR_TOO_LONG', 3, 'too long');

@@ -19,10 +19,13 @@ function sameSymbol(actual, expected, name) {
 
 test('encode gives the native symbol for every case', () => {
   const expected = native(encodeCases.map(([, data, options]) => ['encode', data, options]));
-  encodeCases.forEach(([name, data, options], i) => {
+  // All made before any is compared: small symbols share pooled buffers,
+  // and none may see another's bytes.
+  const symbols = encodeCases.map(([, data, options]) => encode(data, options));
+  encodeCases.forEach(([name], i) => {
     assert.ok(expected[i].symbols, `${name}: native refused it: ${expected[i].message}`);
     assert.equal(expected[i].symbols.length, 1);
-    sameSymbol(encode(data, options), expected[i].symbols[0], name);
+    sameSymbol(symbols[i], expected[i].symbols[0], name);
   });
 });
 

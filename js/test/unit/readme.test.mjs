@@ -30,7 +30,7 @@ test('the example prints what pellicorde --format matrix prints', () => {
 test('the error example prints what its comment says', () => {
   const block = readmeBlocks()[1];
   const [code, comment] = block.split('\n// ');
-  assert.equal(runModule('errors.mjs', `import { encode } from 'pellicorde';\n${code}`), comment);
+  assert.equal(runModule('errors.mjs', `import { TooLongError, encode } from 'pellicorde';\n${code}`), comment);
 });
 
 test("the main README's example prints the native symbol's shape and SVG length", () => {
