@@ -652,7 +652,6 @@ bool RuleMicro(Options* options, std::string* error) {
     if (!options->micro) return true;
     const char* refused = options->level >= 0 ? "--level (each MicroPDF417 size fixes its error correction)"
                           : options->compact  ? "--compact (MicroPDF417 has no compact rows)"
-                          : options->macro    ? "--macro in this version"
                           : options->verify   ? "--verify in this version (the decoder does not read MicroPDF417)"
                           : options->haveFit  ? "--fit in this version"
                           : options->haveAspect ? "--aspect (its sizes are fixed)"

@@ -83,6 +83,8 @@ bool SeveralOutputsFit(const Options& options, const std::string& target, std::s
 // sequence's: never deleted, but named.
 void WarnOfFilesBeyond(const std::string& target, std::size_t count, const std::string& where,
                        Report* report) {
+    // Without a '~' every number names the one file just written.
+    if (target.find('~') == std::string::npos) return;
     constexpr unsigned long long kMostLooked = 100000;
     unsigned long long remaining = 0;
     struct stat info;

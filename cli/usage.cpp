@@ -59,7 +59,7 @@ const char* UsageText() {
         "                        stop (17 x columns + 35 modules a row)\n"
         "      --micro           MicroPDF417: 1 to 4 columns (a wish), with --rows an\n"
         "                        exact size; module 2x4 and quiet zone 1 by default;\n"
-        "                        not with --level, --compact, --macro, --verify\n"
+        "                        not with --level, --compact, --verify\n"
         "      --reader-init     a reader initialisation symbol (codeword 921)\n"
         "      --eci N           an ECI number, 0 to 811799\n"
         "      --utf8            the input must be UTF-8; ECI 26 when not plain ASCII\n"

@@ -48,13 +48,13 @@ bool CapacityFailure(const Request& request, const std::vector<Codeword>& prefix
 // compactions write anyway; under the fixed rules a stream that begins in
 // text, PDF417's initial mode, gets its latch in front. Written into a sink
 // of room for any input, so that a count above the capacity is exact.
-bool WriteMicroStream(const Request& request, CodewordSink* sink) {
-    const unsigned char* bytes = request.data;
-    const auto length = static_cast<std::int32_t>(request.length);
-    if (request.options.optimal) return WriteFewestMicroStream(bytes, length, sink, request.trace);
+bool WriteMicroStream(const Request& request, const unsigned char* bytes, std::int32_t length,
+                      CodewordSink* sink, const TraceSink& trace) {
+    if (request.options.optimal) return WriteFewestMicroStream(bytes, length, sink, trace);
     const std::int32_t head = sink->next;
     ++sink->next;  // the latch's place
-    if (!WriteStream(request, bytes, length, sink, request.trace)) return false;
+    if (!WriteStream(request, bytes, length, sink, trace)) return false;
+    if (sink->overflow) return true;
     const Codeword first = sink->next > head + 1 ? sink->slots[head + 1] : CW_LATCH_BYTE;
     if (first < CW_LATCH_TEXT || first == CW_SHIFT_BYTE) {
         sink->slots[head] = CW_LATCH_TEXT;
@@ -71,7 +71,9 @@ bool WriteMicroSymbolData(const Request& request, Codeword* slots, std::int32_t*
     std::vector<Codeword> room(CountingRoom(4, request.length));
     CodewordSink sink = MakeSink(room.data(), PrefixCodewords(request, room.data()),
                                  static_cast<std::int32_t>(room.size()));
-    if (!WriteMicroStream(request, &sink)) return Fail(failure, PCD_ERR_MEMORY, "out of memory while encoding");
+    if (!WriteMicroStream(request, request.data, static_cast<std::int32_t>(request.length), &sink,
+                          request.trace))
+        return Fail(failure, PCD_ERR_MEMORY, "out of memory while encoding");
     if (sink.overflow || sink.next > kMicroMaxDataCodewords)
         return Fail(failure, PCD_ERR_CAPACITY,
                     "input of " + std::to_string(request.length) + " bytes needs " +
@@ -118,6 +120,10 @@ VariantRequest VariantRequestOf(const Request& request) {
         o.macro_checksum == PCD_MACRO_AUTO ? MacroCrc16(request.data, request.length) : o.macro_checksum;
     variant.macroIndex = o.macro_index;
     variant.macroCount = o.macro_count;
+    if (o.micro)  // each symbol as large as the wishes let it be
+        variant.microLimit = o.exact_shape ? MicroDataCapacity(kMicroSizes[FindMicroSize(o.columns, o.rows)])
+                             : o.columns   ? MicroColumnCapacity(o.columns)
+                                           : kMicroMaxDataCodewords;
     return variant;
 }
 
@@ -128,7 +134,8 @@ bool PieceFitsRequest(void* context, const unsigned char* piece, std::int32_t le
     const Request& request = *static_cast<const Request*>(context);
     std::vector<Codeword> slots(static_cast<std::size_t>(budget) + 1);
     CodewordSink sink = MakeSink(slots.data(), 0, budget);
-    if (!WriteStream(request, piece, length, &sink, TraceSink())) {
+    if (!(request.options.micro ? WriteMicroStream(request, piece, length, &sink, TraceSink())
+                                : WriteStream(request, piece, length, &sink, TraceSink()))) {
         *failed = true;
         return false;
     }
@@ -143,13 +150,16 @@ bool PlanSequence(const Request& request, const VariantPlan& plan, std::vector<S
     for (std::size_t i = 0; i < count; ++i) {
         const variants::MacroPiece& piece = plan.pieces[i];
         SymbolPlan& symbol = (*plans)[i];
-        symbol.data.assign(1, 0);  // the length descriptor, known once the shape is
+        // The length descriptor, known once the shape is; MicroPDF417 has none.
+        symbol.data.assign(request.options.micro ? 0 : 1, 0);
         symbol.data.insert(symbol.data.end(), plan.prefix, plan.prefix + plan.prefixCount);
         std::copy(symbol.data.begin(), symbol.data.end(), slots);
         CodewordSink sink =
             MakeSink(slots, static_cast<std::int32_t>(symbol.data.size()), kMaxDataCodewords);
-        if (!WriteStream(request, request.data + piece.start, piece.end - piece.start, &sink,
-                         request.trace))
+        const unsigned char* bytes = request.data + piece.start;
+        const std::int32_t length = piece.end - piece.start;
+        if (!(request.options.micro ? WriteMicroStream(request, bytes, length, &sink, request.trace)
+                                    : WriteStream(request, bytes, length, &sink, request.trace)))
             return Fail(failure, PCD_ERR_MEMORY, "out of memory while encoding");
         if (sink.overflow)  // the split counted these very codewords
             return Fail(failure, PCD_ERR_CAPACITY,

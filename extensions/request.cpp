@@ -57,7 +57,6 @@ bool CheckMicroOptions(const pcd_options& o, Failure* failure) {
     }
     const char* refused = o.level != PCD_LEVEL_AUTO ? "a level (its size fixes the error correction)"
                           : o.compact             ? "compact rows"
-                          : o.macro               ? "macro in this version"
                           : o.verify              ? "verify in this version (the decoder does not read it)"
                                                   : nullptr;
     if (refused != nullptr)

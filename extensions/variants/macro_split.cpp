@@ -155,8 +155,9 @@ SplitOutcome SplitForMacro(const MacroSplitRequest& request, std::vector<MacroPi
                  std::to_string(kMaxMacroInput) + " bytes)";
         return SplitOutcome::TooLong;
     }
-    const std::int32_t limit = MacroDataLimit(request.wishes);
-    const std::int32_t fixed = 1 + request.prefixCount;  // descriptor and prefix
+    const std::int32_t limit = request.microLimit > 0 ? request.microLimit : MacroDataLimit(request.wishes);
+    // Descriptor (PDF417 only) and prefix.
+    const std::int32_t fixed = (request.microLimit > 0 ? 0 : 1) + request.prefixCount;
     const std::int32_t lastBudget = limit - fixed - ControlBlockLength(*request.sequence, true);
     const std::int32_t middleBudget = limit - fixed - ControlBlockLength(*request.sequence, false);
     if (lastBudget < 1) {

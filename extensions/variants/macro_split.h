@@ -60,6 +60,9 @@ struct MacroSplitRequest {
     const unsigned char* characterStarts = nullptr;  // length + 1 flags: split only where set
     // A piece the caller split off (macro_index): the whole input is one
     // symbol, the last of its sequence or not; Capacity when it does not fit.
+    // MicroPDF417: the data codewords of the largest size the wishes allow
+    // (no length descriptor); 0 for PDF417, whose limit the wishes give.
+    std::int32_t microLimit = 0;
     bool onePiece = false;
     bool onePieceIsLast = false;
     PieceFits fits;                 // null: segmentation and compaction by the fixed rules

@@ -81,6 +81,7 @@ bool Plan(const VariantRequest& request, const unsigned char* bytes, std::size_t
     split.sequence = &sequence;
     split.wholeUtf8Characters = request.utf8;
     split.characterStarts = request.characterStarts;
+    split.microLimit = request.microLimit;
     split.onePiece = request.macroIndex >= 0;
     split.onePieceIsLast = request.macroIndex + 1 == request.macroCount;
     split.fits = request.fits;

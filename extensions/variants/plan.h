@@ -43,6 +43,7 @@ struct VariantRequest {
     // macroCount, one piece.
     std::int32_t macroIndex = -1;
     std::int32_t macroCount = -1;
+    std::int32_t microLimit = 0;  // see MacroSplitRequest
 };
 
 struct VariantPlan {

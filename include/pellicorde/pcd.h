@@ -250,8 +250,10 @@ typedef struct pcd_options {
      * exact_shape with rows and columns asks for that very size, which must
      * be one of the 34 and hold the data (else PCD_ERR_OPTION or
      * PCD_ERR_CAPACITY). rows without exact_shape, columns above 4, a
-     * level, compact, macro and verify are PCD_ERR_OPTION. reader_init,
-     * eci, utf8 and optimal work as for PDF417. At most
+     * level, compact and verify are PCD_ERR_OPTION. reader_init, eci,
+     * utf8, optimal and macro (Macro MicroPDF417: each symbol of the
+     * sequence as large as columns or the exact size allow, else 4 x 44)
+     * work as for PDF417. At most
      * PCD_MICRO_MAX_DATA_CODEWORDS data codewords, with no length
      * descriptor. Default 0. */
     int micro;

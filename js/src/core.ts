@@ -34,7 +34,7 @@ export interface EncodeOptions {
   /** Decode every symbol and compare it with the input before returning it (PCD_ERR_VERIFY on a difference). */
   verify?: boolean;
   /** MicroPDF417: one of its 34 sizes, 1 to 4 columns (a wish; with rows and
-   * exactShape an exact size); no level, compact, macro or verify. */
+   * exactShape an exact size); no level, compact or verify. */
   micro?: boolean;
   /** The input is UTF-8 text, converted to this character set and written
    * with its ECI ("ISO-8859-15", "Shift_JIS", ...), or "auto": the fewest

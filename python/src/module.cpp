@@ -101,7 +101,7 @@ const char* const kEncodeDoc =
     "0x7F; reader_init makes a reader initialisation symbol; verify decodes every symbol\n"
     "before it is returned and raises VerifyError when it does not carry the input.\n"
     "micro makes a MicroPDF417 symbol: columns 1..4 (a wish; with rows and exact_shape an\n"
-    "exact size of the 34), no level, compact, macro or verify.\n\n"
+    "exact size of the 34), no level, compact or verify.\n\n"
     "Raises a subclass of pellicorde.Error (TooLongError, CapacityError, OptionError,\n"
     "Utf8Error, ...) with the library's message, TypeError for a wrong type.";
 

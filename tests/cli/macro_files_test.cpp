@@ -65,6 +65,16 @@ TEST_F(MacroFiles, AShorterSequenceLeavesTheRestAndSaysSo) {
     EXPECT_EQ(Entries().size(), longCount);
 }
 
+// A name without '~' holds a one-symbol sequence; rewriting it is no leftover.
+TEST_F(MacroFiles, OneSymbolUnderANameWithoutATildeWarnsOfNothing) {
+    const std::vector<std::string> args = {"--macro", "-f", "matrix", "-o", Path("m.txt"), "hello"};
+    ASSERT_EQ(RunTool(args).status, 0);
+    ToolResult again = RunTool(args);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(Entries().size(), 1u);
+}
+
 // A symbol that cannot be written (its name is a directory, or the disk is
 // full) leaves every file of the previous sequence as it was, and nothing new.
 TEST_F(MacroFiles, AFailureAtTheFourthSymbolLeavesThePreviousSequence) {

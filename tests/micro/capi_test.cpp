@@ -167,3 +167,36 @@ TEST(MicroCapi, FewestCodewordsStartInByteCompaction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MicroCapi, MacroSequenceOfMicroSymbols) {
+    // 500 digits in symbols of at most 2 columns: each symbol MicroPDF417,
+    // the pieces adjacent and covering the input.
+    const std::string digits = std::string(250, '4') + std::string(250, '7');
+    pcd_options o;
+    pcd_options_init(&o);
+    o.micro = 1;
+    o.macro = 1;
+    o.columns = 2;
+    o.macro_id = "001002";
+    Result res(digits, o);
+    ASSERT_EQ(res.r->status, PCD_OK) << res.r->message;
+    ASSERT_GT(res.r->symbol_count, 1u);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < res.r->symbol_count; ++i) {
+        const pcd_symbol& s = res.r->symbols[i];
+        EXPECT_TRUE(s.flags & PCD_SYMBOL_MICRO);
+        EXPECT_EQ(s.columns, 2);
+        EXPECT_EQ(s.input_offset, next);
+        next += s.input_length;
+        // The control block follows the data and pads: 928, the index.
+        const int control = s.data_codewords + s.pad_codewords - 1;
+        bool found = false;
+        for (int k = 0; k <= control && !found; ++k) found = s.codewords[k] == 928;
+        EXPECT_TRUE(found) << "symbol " << i;
+    }
+    EXPECT_EQ(next, digits.size());
+}
+
+}  // namespace

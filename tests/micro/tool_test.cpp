@@ -78,7 +78,7 @@ TEST(MicroTool, Refusals) {
         {{"--columns", "5"}, 2, "--columns 5 is outside 1..4 for --micro"},
         {{"--level", "3"}, 2, "--micro cannot go with --level"},
         {{"--compact"}, 2, "--micro cannot go with --compact"},
-        {{"--macro", "-o", "m~.png"}, 2, "--micro cannot go with --macro"},
+        
         {{"--rows", "8"}, 2, "needs --columns"},
         {{"-c", "2", "-r", "9"}, 2, "2 columns take 8, 11, 14, 17, 20, 23, 26 rows"},
         {{"-c", "1", "-r", "11"}, 1, "holds 4 data codewords; the input needs"},

@@ -77,6 +77,45 @@ TEST(MicroAgainstZint216, AutomaticSizeIsZints) {
     }
 }
 
+TEST(MicroAgainstZint216, MacroSymbolsOfASequence) {
+    // One symbol of a sequence of 3, as the caller splits it, against
+    // zint's Structured Append: index, file ID, count, terminator.
+    for (int columns = 1; columns <= 4; ++columns) {
+        for (int index = 0; index < 3; ++index) {
+            for (const micro_test::InputKind& kind : micro_test::InputKinds()) {
+                if (!kind.mustMatch) continue;
+                const std::string input = kind.make(5 + 9 * columns);
+                pcd_options o;
+                pcd_options_init(&o);
+                o.micro = 1;
+                o.columns = columns;
+                o.macro = 1;
+                o.macro_index = index;
+                o.macro_count = 3;
+                o.macro_id = "123042";
+                pcd_result* r = pcd_encode(input.data(), input.size(), &o);
+                ASSERT_EQ(r->status, PCD_OK) << r->message;
+                const pcd_symbol& s = r->symbols[0];
+                decoder_test::ZintRequest request;
+                request.micro = true;
+                request.bytes = input;
+                request.columns = columns;
+                request.fast = true;
+                request.macroIndex = index + 1;
+                request.macroCount = 3;
+                request.macroId = "123042";
+                const decoder_test::ZintMatrix zint = decoder_test::EncodeWithZint(request);
+                ASSERT_TRUE(zint.ok) << zint.error;
+                EXPECT_EQ(s.rows, zint.rows) << kind.name << " " << columns << " columns, symbol " << index;
+                EXPECT_TRUE(zint.rows == s.rows && zint.moduleColumns == s.module_columns &&
+                            zint.bits == std::vector<unsigned char>(s.matrix, s.matrix + s.matrix_bytes))
+                    << kind.name << " " << columns << " columns, symbol " << index;
+                pcd_result_free(r);
+            }
+        }
+    }
+}
+
 TEST(MicroAgainstZint216, DoneWhenExample) {
     const Ours ours = Encode("12345678901234", 0, 0, false);
     EXPECT_TRUE(SameModules(ours, Zint("12345678901234", 0, false)));
