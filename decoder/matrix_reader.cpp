@@ -163,39 +163,60 @@ bool ReadSymbolCodewords(const ModuleMatrix& m, SymbolCodewords* symbol, std::st
         right[static_cast<std::size_t>(r)] = full ? next() : -1;
     }
 
-    // Every readable indicator votes for its field; 30 q must match the row.
-    std::array<Vote, kFieldCount> votes{};
-    auto cast = [&](int r, int value, Field field) {
-        if (value < 0) return;
-        if (value / 30 != r / 3) return;
-        votes[field].Add(value % 30);
-    };
-    for (int r = 0; r < m.rows; ++r) {
-        const int cluster = r % 3 * 3;
-        cast(r, left[static_cast<std::size_t>(r)], LeftField(cluster));
-        if (full) cast(r, right[static_cast<std::size_t>(r)], RightField(cluster));
+    // The usual symbol: rows 0 to 2 give the three fields and every other
+    // indicator repeats them, so no vote is needed and none disagrees.
+    int fields[kFieldCount] = {-1, -1, -1};
+    for (int r = 0; r < 3; ++r) {
+        const int l = left[static_cast<std::size_t>(r)];
+        fields[LeftField(r * 3)] = l < 30 ? l : -1;  // rows 0 to 2 carry 30 q = 0
     }
-    for (const Vote& vote : votes) {
-        if (vote.Total() == 0) {
-            *error = "the row indicators cannot be read";
-            return false;
+    bool agree = fields[0] >= 0 && fields[1] >= 0 && fields[2] >= 0;
+    for (int r = 0; agree && r < m.rows; ++r) {
+        const int cluster = r % 3 * 3;
+        const int base = 30 * (r / 3);
+        agree = left[static_cast<std::size_t>(r)] == base + fields[LeftField(cluster)] &&
+                (!full || right[static_cast<std::size_t>(r)] == base + fields[RightField(cluster)]);
+    }
+    int rowsDiv3, levelAndMod, indicatedColumns, mismatches = 0;
+    if (agree) {
+        rowsDiv3 = fields[kRowsDiv3];
+        levelAndMod = fields[kLevelAndRowsMod3];
+        indicatedColumns = fields[kColumnsMinus1] + 1;
+    } else {
+        // Every readable indicator votes for its field; 30 q must match the row.
+        std::array<Vote, kFieldCount> votes{};
+        auto cast = [&](int r, int value, Field field) {
+            if (value < 0) return;
+            if (value / 30 != r / 3) return;
+            votes[field].Add(value % 30);
+        };
+        for (int r = 0; r < m.rows; ++r) {
+            const int cluster = r % 3 * 3;
+            cast(r, left[static_cast<std::size_t>(r)], LeftField(cluster));
+            if (full) cast(r, right[static_cast<std::size_t>(r)], RightField(cluster));
+        }
+        for (const Vote& vote : votes) {
+            if (vote.Total() == 0) {
+                *error = "the row indicators cannot be read";
+                return false;
+            }
+        }
+        rowsDiv3 = votes[kRowsDiv3].Winner();
+        levelAndMod = votes[kLevelAndRowsMod3].Winner();
+        indicatedColumns = votes[kColumnsMinus1].Winner() + 1;
+        // Mismatches: readable indicators that say something else.
+        mismatches = 0;
+        for (int r = 0; r < m.rows; ++r) {
+            const int cluster = r % 3 * 3;
+            const int expected[kFieldCount] = {rowsDiv3, levelAndMod, indicatedColumns - 1};
+            const int l = left[static_cast<std::size_t>(r)];
+            const int rr = right[static_cast<std::size_t>(r)];
+            if (l >= 0 && l != 30 * (r / 3) + expected[LeftField(cluster)]) ++mismatches;
+            if (full && rr >= 0 && rr != 30 * (r / 3) + expected[RightField(cluster)]) ++mismatches;
         }
     }
-    const int rowsDiv3 = votes[kRowsDiv3].Winner();
-    const int levelAndMod = votes[kLevelAndRowsMod3].Winner();
-    const int indicatedColumns = votes[kColumnsMinus1].Winner() + 1;
     const int indicatedRows = 3 * rowsDiv3 + levelAndMod % 3 + 1;
     const int level = levelAndMod / 3;
-    // Mismatches: readable indicators that say something else.
-    int mismatches = 0;
-    for (int r = 0; r < m.rows; ++r) {
-        const int cluster = r % 3 * 3;
-        const int expected[kFieldCount] = {rowsDiv3, levelAndMod, indicatedColumns - 1};
-        const int l = left[static_cast<std::size_t>(r)];
-        const int rr = right[static_cast<std::size_t>(r)];
-        if (l >= 0 && l != 30 * (r / 3) + expected[LeftField(cluster)]) ++mismatches;
-        if (full && rr >= 0 && rr != 30 * (r / 3) + expected[RightField(cluster)]) ++mismatches;
-    }
     if (indicatedRows != m.rows || indicatedColumns != columns) {
         *error = "the row indicators say " + std::to_string(indicatedRows) + " rows of " +
                  std::to_string(indicatedColumns) + " columns; the matrix has " +

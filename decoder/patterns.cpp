@@ -8,43 +8,34 @@ namespace pcd {
 namespace decoder {
 namespace {
 
-// Open addressing over the 2787 patterns: 8192 slots keep probes short. A
-// slot holds modules << 12 | cluster index << 10 | value; 0 is empty (every
-// pattern starts with a bar, so none is 0).
-constexpr int kSlotBits = 13;
-constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1u;
+// A direct table over every 17-module pattern: entry = cluster index << 10
+// | value, kNone where the modules are no codeword. 256 KiB of static
+// storage, filled once on first use from the widths (the guarded static
+// makes that thread-safe).
+constexpr std::uint16_t kNone = 0xFFFFu;
+constexpr std::uint32_t kPatterns = 1u << kCodewordModules;
 
-constexpr std::uint32_t SlotOf(std::uint32_t modules) {
-    return (modules * 2654435761u) >> (32 - kSlotBits);
+std::uint16_t g_patterns[kPatterns];
+
+const std::uint16_t* Patterns() {
+    static const bool filled = [] {
+        for (std::uint16_t& e : g_patterns) e = kNone;
+        for (std::uint32_t c = 0; c < 3; ++c)
+            for (std::uint32_t value = 0; value < 929; ++value)
+                g_patterns[ModulesOfWidths(kCodewordWidths[c][value], 8)] =
+                    static_cast<std::uint16_t>(c << 10 | value);
+        return true;
+    }();
+    (void)filled;
+    return g_patterns;
 }
-
-using SlotTable = std::array<std::uint32_t, 1u << kSlotBits>;
-
-constexpr SlotTable BuildSlots() {
-    SlotTable slots{};
-    for (std::uint32_t t = 0; t < 3; ++t) {
-        for (std::uint32_t value = 0; value < 929; ++value) {
-            const std::uint32_t modules = ModulesOfWidths(kCodewordWidths[t][value], 8);
-            std::uint32_t slot = SlotOf(modules);
-            while (slots[slot] != 0) slot = (slot + 1) & kSlotMask;
-            slots[slot] = modules << 12 | t << 10 | value;
-        }
-    }
-    return slots;
-}
-
-constexpr SlotTable kSlots = BuildSlots();
 
 }  // namespace
 
 Codeword17 LookUpModules(std::uint32_t modules) {
-    for (std::uint32_t slot = SlotOf(modules);; slot = (slot + 1) & kSlotMask) {
-        const std::uint32_t entry = kSlots[slot];
-        if (entry == 0) return Codeword17{-1, 0};
-        if (entry >> 12 == modules)
-            return Codeword17{static_cast<int>((entry >> 10) & 3u) * 3,
-                              static_cast<int>(entry & 0x3FFu)};
-    }
+    const std::uint16_t e = Patterns()[modules & (kPatterns - 1u)];
+    if (e == kNone) return Codeword17{-1, 0};
+    return Codeword17{(e >> 10) * 3, e & 0x3FF};
 }
 
 }  // namespace decoder

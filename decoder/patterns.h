@@ -1,6 +1,6 @@
 // The decoder's own view of the codeword table: a lookup from the 17 modules
-// of a codeword to its cluster and value, built at compile time from the
-// bar and space widths alone, and the start and stop patterns as widths.
+// of a codeword to its cluster and value, built once from the bar and
+// space widths alone, and the start and stop patterns as widths.
 // Nothing here reads the encoder's pattern table.
 #ifndef PELLICORDE_DECODER_PATTERNS_H
 #define PELLICORDE_DECODER_PATTERNS_H
