@@ -76,7 +76,7 @@ TEST(ToolDecode, JsonNamesTheDetails) {
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out, "{\"rows\": " + std::to_string(rows) + ", \"columns\": " + std::to_string(columns) +
                             ", \"level\": " + std::to_string(level) +
-                            ", \"compact\": true, \"inverted\": true, \"reader_init\": false, "
+                            ", \"compact\": true, \"inverted\": true, \"micro\": false, \"reader_init\": false, "
                             "\"segments\": [{\"eci\": 3, \"offset\": 0, \"length\": 5}], "
                             "\"corrected_errors\": 0, \"corrected_erasures\": 0, "
                             "\"indicator_mismatches\": 0, \"macro\": false, \"length\": 5, "

@@ -115,6 +115,18 @@ TEST(MicroTool, MatrixDecodesBackAndVerifyPasses) {
         ASSERT_EQ(read.status, 0) << read.err;
         EXPECT_EQ(read.out, text);
     }
+    // 14 digits: 6 data codewords, the 3 x 6 size (its 18 codewords less 12 ECC).
+    clitest::ToolRun encode;
+    encode.args = {"--micro", "-f", "matrix", "12345678901234"};
+    const ToolResult matrix = RunTool(encode);
+    clitest::ToolRun decode;
+    decode.args = {"--decode", "--json", "-i", "-"};
+    decode.input = matrix.out;
+    const ToolResult json = RunTool(decode);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("{\"rows\": 6, \"columns\": 3, \"level\": -1, \"compact\": false, "
+                             "\"inverted\": false, \"micro\": true, ", 0), 0u)
+        << json.out;
 }
 
 }  // namespace
