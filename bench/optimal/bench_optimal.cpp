@@ -24,6 +24,7 @@
 #include "comparison_inputs.h"
 #include "fewest_codewords.h"
 #include "zint216_peer.h"
+#include "median_timer.h"
 
 namespace {
 
@@ -83,35 +84,6 @@ bool ReadFile(const std::string& path, std::string* out) {
     return true;
 }
 
-struct Timing {
-    int repetitions;
-    double batchSeconds;
-};
-
-// Median nanoseconds per call of f over `repetitions` batches of at least
-// batchSeconds each.
-double MedianNs(const Timing& t, const std::function<void()>& f) {
-    using Clock = std::chrono::steady_clock;
-    long iterations = 1;
-    for (;;) {
-        const auto start = Clock::now();
-        for (long k = 0; k < iterations; ++k) f();
-        const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        if (s >= t.batchSeconds / 4 || iterations > (1L << 28)) break;
-        iterations *= 2;
-    }
-    iterations = std::max(1L, iterations * 4);
-    std::vector<double> ns;
-    for (int r = 0; r < t.repetitions; ++r) {
-        const auto start = Clock::now();
-        for (long k = 0; k < iterations; ++k) f();
-        ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                     static_cast<double>(iterations));
-    }
-    std::sort(ns.begin(), ns.end());
-    return ns[ns.size() / 2];
-}
-
 std::string Shape(const BuiltMatrix& m) {
     if (!m.ok) return "does not fit";
     return std::to_string(m.rows) + " x " + std::to_string(m.columns) + " L" + std::to_string(m.level);
@@ -120,14 +92,6 @@ std::string Shape(const BuiltMatrix& m) {
 std::string Shape(const optimal_peer::ZintSymbol& s) {
     if (!s.ok) return "does not fit";
     return std::to_string(s.rows) + " x " + std::to_string(s.columns) + " L" + std::to_string(s.level);
-}
-
-std::string Ns(double ns) {
-    char b[32];
-    if (ns >= 1e6) std::snprintf(b, sizeof b, "%.2f ms", ns / 1e6);
-    else if (ns >= 1e3) std::snprintf(b, sizeof b, "%.1f us", ns / 1e3);
-    else std::snprintf(b, sizeof b, "%.0f ns", ns);
-    return b;
 }
 
 volatile int g_sink;  // keeps the timed results alive

@@ -23,61 +23,11 @@
 #include <pellicorde/pellicorde.h>
 #include <unistd.h>
 #include <zint.h>
+#include "median_timer.h"
+#include "workloads.h"
 
 namespace {
 
-struct Workload {
-    std::string id;
-    std::string bytes;
-    int level;    // -1: chosen
-    int columns;  // 0: chosen
-};
-
-bool ReadFile(const std::string& path, std::string* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    *out = s.str();
-    return true;
-}
-
-struct Timing {
-    int repetitions;
-    double batchSeconds;
-};
-
-// Median nanoseconds per call of f over `repetitions` batches of at least
-// batchSeconds each.
-double MedianNs(const Timing& t, const std::function<void()>& f) {
-    using Clock = std::chrono::steady_clock;
-    long iterations = 1;
-    for (;;) {
-        const auto start = Clock::now();
-        for (long k = 0; k < iterations; ++k) f();
-        const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        if (s >= t.batchSeconds / 4 || iterations > (1L << 28)) break;
-        iterations *= 2;
-    }
-    iterations = std::max(1L, iterations * 4);
-    std::vector<double> ns;
-    for (int r = 0; r < t.repetitions; ++r) {
-        const auto start = Clock::now();
-        for (long k = 0; k < iterations; ++k) f();
-        ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                     static_cast<double>(iterations));
-    }
-    std::sort(ns.begin(), ns.end());
-    return ns[ns.size() / 2];
-}
-
-std::string Ns(double ns) {
-    char b[32];
-    if (ns >= 1e6) std::snprintf(b, sizeof b, "%.2f ms", ns / 1e6);
-    else if (ns >= 1e3) std::snprintf(b, sizeof b, "%.1f us", ns / 1e3);
-    else std::snprintf(b, sizeof b, "%.0f ns", ns);
-    return b;
-}
 
 pcd_options OptionsOf(const Workload& w) {
     pcd_options o;
@@ -138,14 +88,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--short") == 0) timing = Timing{3, 0.005};
     }
-    std::vector<Workload> workloads = {{"W1", "", -1, 0}, {"W2", "", -1, 0}, {"W3", "", -1, 0},
-                                       {"W4", "", -1, 0}, {"W5", "", -1, 0}, {"W6", "", 5, 10}};
-    for (Workload& w : workloads) {
-        const std::string path = std::string(PELLICORDE_BENCH_WORKLOADS) + "/" + w.id + ".bin";
-        if (!ReadFile(path, &w.bytes)) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
-            return 1;
-        }
+    std::vector<Workload> workloads;
+    std::string error;
+    if (!LoadWorkloads(PELLICORDE_BENCH_WORKLOADS, &workloads, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
     }
     // MakePDF417 prints its segment trace on standard output: the tables go
     // to a copy of it, the trace to /dev/null.
