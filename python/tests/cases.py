@@ -8,9 +8,9 @@ from pathlib import Path
 
 def _workloads():
     path = Path(__file__).resolve().parents[1] / "bench" / "workloads.py"
-    spec = importlib.util.spec_from_file_location("pellicorde_bench_workloads", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("pellicorde_bench_workloads", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.load()
 
 
