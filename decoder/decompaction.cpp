@@ -395,9 +395,16 @@ private:
 
 }  // namespace
 
+void ClearContent(Content* content) {
+    content->bytes.clear();
+    content->segments.clear();
+    content->readerInit = false;
+    content->macro = MacroFields{};
+}
+
 bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error,
                bool initialByte) {
-    *content = Content{};
+    ClearContent(content);
     Reader reader(data, count, initialByte, content, error);
     return reader.Run();
 }

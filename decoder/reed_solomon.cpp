@@ -158,7 +158,11 @@ void EvaluateSteps(const std::uint32_t* pairs, int pairCount, int points, int* s
     int j = 0;
     for (; j + kGroups * kLanes <= points; j += kGroups * kLanes)
         EvaluateGroups<kGroups>(broadcast, pairCount, j, s);
-    for (; j < points; j += kLanes) EvaluateGroups<1>(broadcast, pairCount, j, s);
+    if (j + 2 * kLanes <= points) {
+        EvaluateGroups<2>(broadcast, pairCount, j, s);
+        j += 2 * kLanes;
+    }
+    if (j < points) EvaluateGroups<1>(broadcast, pairCount, j, s);
 }
 #else
 void EvaluateSteps(const std::uint32_t* pairs, int pairCount, int points, int* s) {
