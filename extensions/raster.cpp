@@ -60,7 +60,7 @@ pcd_status WriteRows(const pcd_symbol* symbol, const pcd_raster_options* options
     if (row == nullptr) return PCD_ERR_ARGUMENT;
     if (!PictureOf(symbol, options, &o, &picture, &failure)) return failure.status;
     const int channels = o.rgb ? 3 : 1;
-    const pcd::PictureRows rows(picture, channels);
+    pcd::PictureRows rows(picture, channels);
     std::vector<unsigned char> pixels(rows.RowBytes());
     pcd_raster_row out{static_cast<int>(rows.Width()), static_cast<int>(rows.Height()), channels,
                        0, pixels.data()};
@@ -104,14 +104,9 @@ pcd_raster* Render(const pcd_symbol* symbol, const pcd_raster_options* options) 
     raster->pixels = block + pixels;
 
     // Each band is painted once and copied down.
-    const pcd::PictureRows rows(picture, static_cast<int>(channels));
-    for (std::int64_t y = 0; y < rows.Height();) {
-        unsigned char* first = raster->pixels + static_cast<std::size_t>(y) * raster->stride;
-        rows.Paint(y, first);
-        const std::int64_t end = rows.BandEnd(y);
-        for (unsigned char* copy = first + raster->stride; ++y < end; copy += raster->stride)
-            std::memcpy(copy, first, raster->stride);
-    }
+    pcd::PictureRows rows(picture, static_cast<int>(channels));
+    for (std::int64_t y = 0; y < rows.Height();)
+        y = rows.PaintBand(y, raster->pixels + static_cast<std::size_t>(y) * raster->stride);
     return raster;
 }
 
