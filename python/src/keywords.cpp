@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace py = pybind11;
@@ -223,10 +224,17 @@ const DrawKeyword kDrawKeywords[] = {
     {"dpi", SetDpi},
 };
 
+// A keyword's name as UTF-8: a keyword is a str, whose UTF-8 Python keeps.
+const char* KeywordName(py::handle key) {
+    const char* name = PyUnicode_AsUTF8(key.ptr());
+    if (name == nullptr) throw py::error_already_set();
+    return name;
+}
+
 template <typename Table>
-const auto* Find(const Table& table, const std::string& name) {
+const auto* Find(const Table& table, const char* name) {
     for (const auto& entry : table)
-        if (name == entry.name) return &entry;
+        if (std::strcmp(name, entry.name) == 0) return &entry;
     return static_cast<decltype(&table[0])>(nullptr);
 }
 
@@ -244,15 +252,15 @@ void ApplyEncodeKeywords(const py::kwargs& kwargs, Caller caller, EncodeRequest*
     if (!kwargs) return;
     const char* function = caller == Caller::Encode ? "encode" : "encode_macro";
     for (auto item : kwargs) {
-        std::string name = py::str(item.first);
+        const char* name = KeywordName(item.first);
         const EncodeKeyword* keyword = Find(kEncodeKeywords, name);
         if (keyword == nullptr) {
-            if (caller == Caller::Encode && name == "macro")
+            if (caller == Caller::Encode && std::strcmp(name, "macro") == 0)
                 RaiseType("encode() makes one symbol; encode_macro() makes a Macro PDF417 sequence");
             RaiseUnknown(function, name);
         }
         if (keyword->macroOnly && caller == Caller::Encode)
-            RaiseType("encode() takes no " + name + "; encode_macro() makes a Macro PDF417 sequence");
+            RaiseType(std::string("encode() takes no ") + name + "; encode_macro() makes a Macro PDF417 sequence");
         if (!item.second.is_none()) keyword->set(request, item.second, keyword->name);
     }
     if (caller == Caller::EncodeMacro) request->options.macro = 1;
@@ -261,7 +269,7 @@ void ApplyEncodeKeywords(const py::kwargs& kwargs, Caller caller, EncodeRequest*
 void ApplyDrawKeywords(const py::kwargs& kwargs, const char* function, Drawing* drawing) {
     if (!kwargs) return;
     for (auto item : kwargs) {
-        std::string name = py::str(item.first);
+        const char* name = KeywordName(item.first);
         const DrawKeyword* keyword = Find(kDrawKeywords, name);
         if (keyword == nullptr) RaiseUnknown(function, name);
         if (!item.second.is_none()) keyword->set(drawing, item.second, keyword->name);
