@@ -88,6 +88,8 @@ pcd_raster* Render(const pcd_symbol* symbol, const pcd_raster_options* options) 
     const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * channels;
     if (bytes > SIZE_MAX / 2) return OutOfMemory();
 
+    // The painter first: what it takes is freed should the block not be.
+    pcd::PictureRows rows(picture, static_cast<int>(channels));
     pcd::BlockLayout layout;
     const std::size_t head = layout.Add(sizeof(pcd_raster));
     const std::size_t message = layout.Add(1);
@@ -104,7 +106,6 @@ pcd_raster* Render(const pcd_symbol* symbol, const pcd_raster_options* options) 
     raster->pixels = block + pixels;
 
     // Each band is painted once and copied down.
-    pcd::PictureRows rows(picture, static_cast<int>(channels));
     for (std::int64_t y = 0; y < rows.Height();)
         y = rows.PaintBand(y, raster->pixels + static_cast<std::size_t>(y) * raster->stride);
     return raster;
