@@ -64,8 +64,8 @@ int PixelsGetBuffer(PyObject* self, Py_buffer* view, int flags) {
     return 0;
 }
 
-// The raster's pixels as a memoryview that owns the raster.
-py::memoryview PixelsView(RasterPtr raster) {
+// The exporter of the raster's pixels, which then owns the raster.
+py::object PixelsOwner(RasterPtr raster) {
     py::object owner = py::reinterpret_steal<py::object>(PyType_GenericAlloc(pixelsType, 0));
     if (!owner) throw py::error_already_set();
     auto* pixels = reinterpret_cast<PixelsObject*>(owner.ptr());
@@ -78,7 +78,7 @@ py::memoryview PixelsView(RasterPtr raster) {
     pixels->strides[1] = r.channels;
     pixels->strides[2] = 1;
     pixels->raster = raster.release();
-    return py::reinterpret_steal<py::memoryview>(PyMemoryView_FromObject(owner.ptr()));
+    return owner;
 }
 
 Drawing ReadDrawing(const py::kwargs& draw, const char* function) {
@@ -191,7 +191,8 @@ py::bytes ToPng(const Symbol& symbol, const py::kwargs& draw) {
 }
 
 py::memoryview ToRaster(const Symbol& symbol, const py::kwargs& draw) {
-    py::memoryview view = PixelsView(Raster(symbol, draw, "to_raster"));
+    py::object owner = PixelsOwner(Raster(symbol, draw, "to_raster"));
+    py::memoryview view = py::reinterpret_steal<py::memoryview>(PyMemoryView_FromObject(owner.ptr()));
     if (!view) throw py::error_already_set();
     return view;
 }
@@ -209,10 +210,8 @@ py::object ToImage(const Symbol& symbol, const py::kwargs& draw) {
     RasterPtr raster = Raster(symbol, draw, "to_image");
     const char* mode = raster->channels == 3 ? "RGB" : "L";
     py::tuple size = py::make_tuple(raster->width, raster->height);
-    // Pillow copies the pixels it is given.
-    py::memoryview pixels = PixelsView(std::move(raster));
-    if (!pixels) throw py::error_already_set();
-    return image.attr("frombytes")(mode, size, pixels);
+    // Pillow copies the pixels it is given, as plain bytes.
+    return image.attr("frombytes")(mode, size, PixelsOwner(std::move(raster)));
 }
 
 void AddRasterClass(py::module_& module) {
