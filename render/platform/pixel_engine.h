@@ -105,6 +105,34 @@ inline void FillRows(unsigned char* p, int n, int rows, std::uint64_t quad, std:
     }
 }
 
+// Copies the first `bytes` bytes of image row 0 into rows 1 .. rows - 1,
+// where the rows lie `stride` bytes apart upwards in memory from `first`
+// (the row at the lowest address) and bytes <= stride. The bytes between
+// `bytes` and `stride` of each row stay as they are. Rows are copied in
+// doubling blocks where the rows lie back to back: a copy of many
+// kilobytes writes its lines without reading them first, which row-sized
+// copies do, and costs about what a memset of them does.
+inline void RepeatRow(unsigned char* first, std::size_t bytes, int rows, std::ptrdiff_t stride) {
+    if (rows <= 1) return;
+    const std::size_t gap = std::size_t(stride) - bytes;
+    // A block copy also copies the gaps between its rows: only when every
+    // gap already holds what the first row's does.
+    bool blocks = true;
+    if (gap != 0) {
+        for (int y = 1; y < rows && blocks; ++y)
+            blocks = std::memcmp(first + bytes, first + y * stride + bytes, gap) == 0;
+    }
+    if (!blocks) {
+        for (int y = 1; y < rows; ++y) std::memcpy(first + y * stride, first, bytes);
+        return;
+    }
+    for (int have = 1; have < rows;) {
+        const int n = have < rows - have ? have : rows - have;
+        std::memcpy(first + have * stride, first, std::size_t(n - 1) * std::size_t(stride) + bytes);
+        have += n;
+    }
+}
+
 // The pen and brush of a rectangle, as pixels, and how they are applied.
 struct Paint {
     std::uint16_t penPixel;
