@@ -87,8 +87,8 @@ Drawing ReadDrawing(const py::kwargs& draw, const char* function) {
     return drawing;
 }
 
-RasterPtr Raster(const Symbol& symbol, const py::kwargs& draw, const char* function) {
-    pcd_raster_options options = RasterOptions(ReadDrawing(draw, function));
+RasterPtr Raster(const Symbol& symbol, const Drawing& drawing) {
+    pcd_raster_options options = RasterOptions(drawing);
     RasterPtr raster;
     {
         py::gil_scoped_release released;
@@ -190,8 +190,17 @@ py::bytes ToPng(const Symbol& symbol, const py::kwargs& draw) {
     return py::bytes(reinterpret_cast<const char*>(png->bytes), png->length);
 }
 
-py::memoryview ToRaster(const Symbol& symbol, const py::kwargs& draw) {
-    py::object owner = PixelsOwner(Raster(symbol, draw, "to_raster"));
+py::object ToRaster(PyObject* self, PyObject* const* args, Py_ssize_t positional, PyObject* keywordNames) {
+    if (positional != 0) {
+        PyErr_Format(PyExc_TypeError, "to_raster() takes keyword arguments only, not %zd positional", positional);
+        throw py::error_already_set();
+    }
+    const Symbol& symbol = py::cast<const Symbol&>(py::handle(self));
+    Drawing drawing;
+    const Py_ssize_t keywords = keywordNames == nullptr ? 0 : PyTuple_GET_SIZE(keywordNames);
+    for (Py_ssize_t i = 0; i < keywords; ++i)
+        ApplyDrawKeyword(KeywordName(PyTuple_GET_ITEM(keywordNames, i)), args[i], "to_raster", &drawing);
+    py::object owner = PixelsOwner(Raster(symbol, drawing));
     py::memoryview view = py::reinterpret_steal<py::memoryview>(PyMemoryView_FromObject(owner.ptr()));
     if (!view) throw py::error_already_set();
     return view;
@@ -207,7 +216,7 @@ py::object ToImage(const Symbol& symbol, const py::kwargs& draw) {
                        "Symbol.to_image() needs Pillow (pip install Pillow; Debian: python3-pil)");
         throw py::error_already_set();
     }
-    RasterPtr raster = Raster(symbol, draw, "to_image");
+    RasterPtr raster = Raster(symbol, ReadDrawing(draw, "to_image"));
     const char* mode = raster->channels == 3 ? "RGB" : "L";
     py::tuple size = py::make_tuple(raster->width, raster->height);
     // Pillow copies the pixels it is given, as plain bytes.
