@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "text_latches.h"
@@ -710,6 +709,30 @@ void WriteDigitRun(CodewordSink* sink, const unsigned char* digits, std::int32_t
     }
 }
 
+// The working storage of inputs too long for the stack: one block per
+// thread, kept for its next call (so that a call allocates nothing once the
+// thread has seen a longer input) and freed when the thread ends. Grown at
+// least twofold, so a thread allocates a few times at most. Null when memory
+// runs out.
+struct ScratchBlock {
+    void* block = nullptr;
+    std::size_t size = 0;
+    ~ScratchBlock() { std::free(block); }
+};
+
+void* ThreadScratch(std::size_t bytes, std::size_t most) {
+    thread_local ScratchBlock scratch;
+    if (scratch.size < bytes) {
+        const std::size_t grown = std::max(bytes, std::min(2 * scratch.size, most));
+        std::free(scratch.block);
+        scratch.size = 0;
+        scratch.block = std::malloc(grown);
+        if (!scratch.block) return nullptr;
+        scratch.size = grown;
+    }
+    return scratch.block;
+}
+
 }  // namespace
 
 std::int32_t CountFewestCodewords(const unsigned char* bytes, std::int32_t length) {
@@ -736,14 +759,12 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
     };
     const std::size_t slots = static_cast<std::size_t>(length) + 1;
     const std::size_t bytesNeeded = slots * (sizeof(Position) + sizeof(TextStep) + sizeof(Run));
-    // Short inputs work on the stack: an allocation would cost more than the search.
+    // Short inputs work on the stack, longer ones in the thread's block.
     constexpr std::size_t kLocalSlots = 65;
     alignas(Position) unsigned char local[kLocalSlots * (sizeof(Position) + sizeof(TextStep) + sizeof(Run))];
-    struct Free {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<void, Free> block(slots <= kLocalSlots ? nullptr : std::malloc(bytesNeeded));
-    void* memory = slots <= kLocalSlots ? static_cast<void*>(local) : block.get();
+    constexpr std::size_t kSlotBytes = sizeof(Position) + sizeof(TextStep) + sizeof(Run);
+    void* memory = slots <= kLocalSlots ? static_cast<void*>(local)
+                                        : ThreadScratch(bytesNeeded, (kMaxTextLength + 1) * kSlotBytes);
     if (!memory) return false;
     Position* records = static_cast<Position*>(memory);
     TextStep* steps = reinterpret_cast<TextStep*>(records + slots);
