@@ -80,7 +80,7 @@ void PaintThroughDevice(CPdf417Painter& painter, gdi::CDC* dc) {
 // start as CreateDIBSection leaves them, or as `fill` says.
 class DeviceTarget {
 public:
-    DeviceTarget(int width, int height) : width_(width), height_(height) {
+    DeviceTarget(int width, int height) {
         dc_ = gdi::CreateCompatibleDC(nullptr);
         gdi::BITMAPINFO info{};
         info.bmiHeader.biSize = 40;
@@ -115,7 +115,6 @@ public:
     }
 
 private:
-    int width_, height_;
     gdi::HDC dc_ = nullptr;
     gdi::HBITMAP bitmap_ = nullptr;
     gdi::HGDIOBJ kept_ = nullptr;
