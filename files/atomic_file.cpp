@@ -185,24 +185,28 @@ DirectoryCache::~DirectoryCache() {
     for (const Directory& d : kept_) ::close(d.fd);
 }
 
-int DirectoryCache::Find(const char* directory, std::size_t length, char* resolved) {
+int DirectoryCache::Find(const char* directory, std::size_t length, char* resolved,
+                         struct stat* info) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Directory& d : kept_) {
         if (d.text.size() != length || d.text.compare(0, length, directory, length) != 0) continue;
         CopyText(resolved, PATH_MAX, d.resolved.data(), d.resolved.size());
+        *info = d.info;
         return d.fd;
     }
     return -1;
 }
 
 bool DirectoryCache::Keep(const char* directory, std::size_t length, int fd, const char* resolved) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (kept_.size() >= kMost) return false;
     for (const Directory& d : kept_)
         if (d.text.size() == length && d.text.compare(0, length, directory, length) == 0)
             return false;
     try {
-        kept_.push_back({std::string(directory, length), resolved, fd});
+        kept_.push_back({std::string(directory, length), resolved, info, fd});
     } catch (const std::bad_alloc&) {
         return false;  // walked again next time
     }
@@ -223,7 +227,8 @@ void WalkedPath::Refuse(const char* component) {
     AppendComponent(refused_, sizeof refused_, component);
 }
 
-WalkedPath::Last WalkedPath::LastComponent(int dir, const char* component, int* error) {
+WalkedPath::Last WalkedPath::LastComponent(int dir, const struct stat* known, const char* component,
+                                           int* error) {
     *error = 0;
     struct stat info;
     if (::fstatat(dir, component, &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -234,9 +239,13 @@ WalkedPath::Last WalkedPath::LastComponent(int dir, const char* component, int* 
     kind_ = KindOf(info);
     info_ = info;
     struct stat directory;
-    if (::fstat(dir, &directory) != 0) {
+    if (known) {
+        directory = *known;
+    } else if (::fstat(dir, &directory) != 0) {
         *error = errno;
-    } else if (!MayWriteExisting(directory, info)) {
+        return Last::kDone;
+    }
+    if (!MayWriteExisting(directory, info)) {
         Refuse(component);
         *error = EACCES;
     }
@@ -256,10 +265,11 @@ int WalkedPath::Walk(const char* path, DirectoryCache* directories) {
     const bool plainLast = lastLength > 0 && lastLength <= NAME_MAX &&
                            std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
     if (directories && plainLast) {
-        const int dir = directories->Find(path, directoryLength, resolved_);
+        struct stat directory;
+        const int dir = directories->Find(path, directoryLength, resolved_, &directory);
         if (dir >= 0) {
             int error;
-            if (LastComponent(dir, last, &error) == Last::kDone) {
+            if (LastComponent(dir, &directory, last, &error) == Last::kDone) {
                 if (error != 0) return error;
                 CopyText(name_, sizeof name_, last, lastLength);
                 AppendComponent(resolved_, sizeof resolved_, last);
@@ -410,13 +420,25 @@ std::uint32_t HostHash() {
     return hash;
 }
 
+namespace {
+std::mutex g_writerMutex;
+Writer g_writer;
+bool g_writerKnown = false;
+
+// A forked child is another writer: read again.
+void ForgetWriter() { g_writerKnown = false; }
+}  // namespace
+
 Writer ThisWriter() {
-    // Read once per process; a forked child has another pid and reads again.
-    static std::mutex mutex;
-    static Writer cached;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (cached.pid != long(::getpid())) cached = ReadThisWriter();
-    return cached;
+    // Read once per process.
+    static const bool forgetsAtFork = ::pthread_atfork(nullptr, nullptr, ForgetWriter) == 0;
+    std::lock_guard<std::mutex> lock(g_writerMutex);
+    const bool known = forgetsAtFork ? g_writerKnown : g_writer.pid == long(::getpid());
+    if (!known) {
+        g_writer = ReadThisWriter();
+        g_writerKnown = true;
+    }
+    return g_writer;
 }
 
 void FormatTemporaryName(const Writer& writer, unsigned serial, char* out) {
@@ -456,7 +478,8 @@ bool ParseTemporaryName(const char* name, Writer* writer) {
 
 int RemoveStaleTemporaries(int dirfd) {
     const Writer self = ThisWriter();
-    if (self.pidNamespace == 0 || !ProcIsOurs()) return 0;
+    if (self.pidNamespace == 0) return 0;
+    int procIsOurs = -1;  // looked at once there is a name to judge
     const int scanFd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (scanFd < 0) return 0;
     DIR* dir = ::fdopendir(scanFd);
@@ -475,6 +498,8 @@ int RemoveStaleTemporaries(int dirfd) {
         if (::fstatat(dirfd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
             continue;
+        if (procIsOurs < 0) procIsOurs = ProcIsOurs() ? 1 : 0;
+        if (procIsOurs == 0) break;
         if (!ProvablyDead(writer)) continue;
         if (::unlinkat(dirfd, entry->d_name, 0) == 0) ++removed;
     }
@@ -572,11 +597,17 @@ int AtomicFile::Start(Opened* opened, Naming naming) {
 int AtomicFile::Begin(int dirfd, const char* name, const struct stat* original, Naming naming) {
     DropNewFile();
     if (!CopyText(name_, sizeof name_, name, std::strlen(name))) return ENAMETOOLONG;
-    // A replacement starts private to its owner and takes the old file's bits
-    // below; a new file gets 0666 less the umask, as any created file.
-    const mode_t createMode = original ? 0600 : 0666;
     const bool named = naming == Naming::kNamed ||
                        (naming == Naming::kNamedForAReplacement && original != nullptr);
+    const bool ours = original && original->st_uid == ::geteuid() && original->st_gid == ::getegid();
+    // A replacement starts private to its owner and takes the old file's bits
+    // below; a new file gets 0666 less the umask, as any created file. A
+    // named replacement of our own file starts with the old file's bits
+    // where the umask lets it, which saves changing them (a journalled
+    // change of the inode on ext4).
+    const mode_t plainBits = original ? original->st_mode & 07777 : 0;
+    const bool asOriginal = named && ours && (plainBits & ~mode_t(0777)) == 0;
+    const mode_t createMode = !original ? 0666 : asOriginal ? plainBits : 0600;
     int fd = named
                  ? -1
                  : ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
@@ -599,12 +630,15 @@ int AtomicFile::Begin(int dirfd, const char* name, const struct stat* original, 
     dirfd_ = dirfd;
     replacing_ = original != nullptr;
     if (original) {
-        if (original->st_uid != ::geteuid() || original->st_gid != ::getegid()) {
+        if (!ours) {
             // Best effort: only a privileged writer can hand the file back to its owner.
             const bool handedBack = ::fchown(fd, original->st_uid, original->st_gid) == 0;
             (void)handedBack;
         }
-        if (::fchmod(fd, original->st_mode & 07777) != 0) {
+        struct stat made;
+        const bool asWanted =
+            asOriginal && ::fstat(fd, &made) == 0 && (made.st_mode & 07777) == plainBits;
+        if (!asWanted && ::fchmod(fd, plainBits) != 0) {
             const int error = errno;
             DropNewFile();
             return error;

@@ -81,9 +81,11 @@ public:
     ~DirectoryCache();
 
     // The descriptor kept for the directory text `directory` (`length`
-    // bytes), with the path reached copied into `resolved` (PATH_MAX bytes);
-    // -1 when there is none. The descriptor stays the cache's.
-    int Find(const char* directory, std::size_t length, char* resolved);
+    // bytes), with the path reached copied into `resolved` (PATH_MAX bytes)
+    // and what the directory was when it was kept into *info (its owner and
+    // mode, for the rules above); -1 when there is none. The descriptor
+    // stays the cache's.
+    int Find(const char* directory, std::size_t length, char* resolved, struct stat* info);
     // Takes `fd` for the directory text; false (fd still the caller's)
     // when it is full or already holds that text.
     bool Keep(const char* directory, std::size_t length, int fd, const char* resolved);
@@ -92,6 +94,7 @@ private:
     struct Directory {
         std::string text;
         std::string resolved;
+        struct stat info;
         int fd;
     };
     std::mutex mutex_;
@@ -135,7 +138,8 @@ public:
 private:
     // The steps of a walk that reached the last component's directory.
     enum class Last { kDone, kLink };
-    Last LastComponent(int dir, const char* component, int* error);
+    // `known`: the directory's status, or null to look.
+    Last LastComponent(int dir, const struct stat* known, const char* component, int* error);
     int WalkWhole(const char* path, bool* lastWasLink);
     void Refuse(const char* component);
 
