@@ -24,6 +24,14 @@ constexpr int kMaxLinks = 40;
 
 std::atomic<unsigned> g_serial{0};
 
+// The serial of a temporary name: first this thread's own, which its
+// earlier files have left free again (a name the directory has just seen is
+// found at once, where a new one is looked for on the disk), then new ones.
+unsigned Serial(int attempt) {
+    thread_local const unsigned own = g_serial.fetch_add(1);
+    return attempt == 0 ? own : g_serial.fetch_add(1);
+}
+
 // Bytes of a length-limited copy; false when `text` does not fit.
 bool CopyText(char* out, std::size_t size, const char* text, std::size_t length) {
     if (length >= size) return false;
@@ -615,7 +623,7 @@ int AtomicFile::Begin(int dirfd, const char* name, const struct stat* original, 
     if (fd < 0) {
         const Writer writer = ThisWriter();
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            FormatTemporaryName(writer, g_serial.fetch_add(1), temporary_);
+            FormatTemporaryName(writer, Serial(attempt), temporary_);
             fd = ::openat(dirfd, temporary_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                           createMode);
             if (fd < 0 && errno != EEXIST) break;
@@ -687,7 +695,7 @@ int AtomicFile::PutInPlace(bool swap) {
 int AtomicFile::NameTemporary() {
     const Writer writer = ThisWriter();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        FormatTemporaryName(writer, g_serial.fetch_add(1), temporary_);
+        FormatTemporaryName(writer, Serial(attempt), temporary_);
         const int error = LinkUnnamed(temporary_);
         if (error != EEXIST) {
             if (error != 0) temporary_[0] = '\0';
