@@ -9,9 +9,12 @@
 //
 //   pellicorde_dll_bench.exe <Pellicorde.dll> <workload file> [label]
 //
-// Prints one table: the median time per call over the samples, the ratio
-// GDI / ours, and the goal's line (>= 10 on every row). Figures only: the
-// exit status is 0 whatever they say, 1 when something cannot run.
+// Prints one table: per row the median time per call of each side over 31
+// batches of about 4 ms, the sides taking turns, the ratio GDI / ours of
+// those medians, and what a new DIB section of that size costs by itself
+// (created, each page written once, deleted: the floor of any new bitmap);
+// then the goal's lines (>= 10 on every row). Figures only: the exit status
+// is 0 whatever they say, 1 when something cannot run.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,25 +88,64 @@ double Now() {
     return double(t.QuadPart) / double(frequency.QuadPart);
 }
 
-// Median seconds per call of f: samples of a batch sized to about 20 ms.
-template <class F>
-double MedianSeconds(F f, int samples) {
+// Calls of f per timed batch: enough for a batch of about 4 ms, at least 1.
+int BatchFor(const std::function<void()>& f) {
     int batch = 1;
     for (;;) {
         const double start = Now();
         for (int i = 0; i < batch; ++i) f();
-        const double took = Now() - start;
-        if (took > 0.02 || batch >= (1 << 20)) break;
+        if (Now() - start > 0.004 || batch >= (1 << 20)) return batch;
         batch *= 2;
     }
-    std::vector<double> times;
-    for (int s = 0; s < samples; ++s) {
-        const double start = Now();
-        for (int i = 0; i < batch; ++i) f();
-        times.push_back((Now() - start) / batch);
+}
+
+// Seconds per call of each function, the median of kRounds batches each.
+// The batches take turns, in an order that rotates every round, so that
+// every side samples the same moments of a machine whose load and Wine's
+// background work come and go: ratios of the medians compare like with
+// like.
+constexpr int kRounds = 31;
+std::vector<double> InterleavedMedians(const std::vector<std::function<void()>>& fs) {
+    const std::size_t n = fs.size();
+    std::vector<int> batches;
+    for (const auto& f : fs) batches.push_back(BatchFor(f));
+    std::vector<std::vector<double>> times(n);
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = (k + std::size_t(round)) % n;
+            const double start = Now();
+            for (int j = 0; j < batches[i]; ++j) fs[i]();
+            times[i].push_back((Now() - start) / batches[i]);
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::vector<double> medians;
+    for (auto& t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[kRounds / 2]);
+    }
+    return medians;
+}
+
+// What any new bitmap of the symbol's size costs before a pixel is drawn:
+// a 16-bit DIB section, every page of it written once (fresh memory that
+// the system maps page by page), and DeleteObject.
+void NewDibFloor(int width, int height) {
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bits != nullptr) {
+        const std::size_t bytes = std::size_t((width * 2 + 3) / 4 * 4) * std::size_t(height);
+        volatile unsigned char* p = static_cast<unsigned char*>(bits);
+        for (std::size_t i = 0; i < bytes; i += 4096) p[i] = 1;
+    }
+    DeleteObject(bitmap);
 }
 
 struct Symbol {
@@ -187,8 +230,9 @@ int main(int argc, char** argv) {
                  int(sizeof(void*) * 8), argv[1]);
     const ModuleSize sizes[] = {{2, 6, 0, 0}, {1, 3, 100, 100}, {5, 1, 600, 20},
                                 {3, 10, 300, 300}, {5, 16, 600, 600}};
-    std::fprintf(report, "  %-22s %-24s %12s %12s %14s %9s\n", "symbol", "export, module size",
-                 "px", "ours us", "per-module us", "GDI/ours");
+    std::fprintf(report, "  %-24s %-20s %10s %9s %13s %9s %13s\n", "symbol",
+                 "export, module size", "px", "ours us", "per-module us", "GDI/ours",
+                 "new DIB us");
     int missing = 0;
     std::vector<std::string> goals;
     for (Symbol& s : symbols) {
@@ -197,29 +241,31 @@ int main(int argc, char** argv) {
                                     std::to_string(m.width) + "x" + std::to_string(m.height);
             int width = 0, height = 0;
             if (!Measure(dll, s, m, &width, &height)) {
-                std::fprintf(report, "  %-22s %-24s returned no bitmap\n", s.label.c_str(), how.c_str());
+                std::fprintf(report, "  %-24s %-20s returned no bitmap\n", s.label.c_str(), how.c_str());
                 ++missing;
                 continue;
             }
             DibTarget target(width, height);
             if (!target.ok()) {
-                std::fprintf(report, "  %-22s %-24s cannot create a %d x %d DIB section\n",
+                std::fprintf(report, "  %-24s %-20s cannot create a %d x %d DIB section\n",
                              s.label.c_str(), how.c_str(), width, height);
                 ++missing;
                 continue;
             }
             const char* text = s.text.data();
             const int length = int(s.text.size());
-            const double ours = MedianSeconds([&] { DeleteObject(MakeAt(dll, s, m)); }, 9);
-            const double gdi = MedianSeconds(
-                [&] {
-                    dll.prt(target.dc(), 0, 0, "", text, length, 0, 0, 0, 0, 0, 0, 0, m.xDpi,
-                            m.yDpi, 0, 0);
-                },
-                9);
+            const std::vector<double> t = InterleavedMedians(
+                {[&] { DeleteObject(MakeAt(dll, s, m)); },
+                 [&] {
+                     dll.prt(target.dc(), 0, 0, "", text, length, 0, 0, 0, 0, 0, 0, 0, m.xDpi,
+                             m.yDpi, 0, 0);
+                 },
+                 [&] { NewDibFloor(width, height); }});
+            const double ours = t[0], gdi = t[1], floor = t[2];
             const std::string size = std::to_string(width) + "x" + std::to_string(height);
-            std::fprintf(report, "  %-22s %-24s %12s %12.1f %14.1f %9.2f\n", s.label.c_str(),
-                         how.c_str(), size.c_str(), ours * 1e6, gdi * 1e6, gdi / ours);
+            std::fprintf(report, "  %-24s %-20s %10s %9.1f %13.1f %9.2f %13.1f\n",
+                         s.label.c_str(), how.c_str(), size.c_str(), ours * 1e6, gdi * 1e6,
+                         gdi / ours, floor * 1e6);
             char line[200];
             std::snprintf(line, sizeof line, "  %-60s %8.2f  (>= 10)  %s\n",
                           (how + " vs per-module GDI, " + s.label).c_str(), gdi / ours,

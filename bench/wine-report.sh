@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Windows benchmark: cross-builds Pellicorde.dll with pellicorde_dll_bench
-# for each architecture asked for, runs it under Wine in a fresh prefix of
-# that architecture, and prints its table: MakePDF417 (2x6) and MakePDF417Ex
+# for each architecture asked for, runs it under Wine in a prefix of that
+# architecture booted once for the report (and removed after it), and
+# prints its table: MakePDF417 (2x6) and MakePDF417Ex
 # at module sizes 1x3, 5x1, 3x10 and 5x16, of "PDF417" and of the W3 text,
 # against the per-module GDI drawing of the same symbols at the same sizes
 # (PrtPDF417 on a memory DC holding a 16-bit DIB section), with the ratio and
@@ -26,6 +27,21 @@ if [ -z "$arches" ]; then
     arches=win32
     if have_win64; then arches="win32 win64"; fi
 fi
+
+# One prefix per architecture for the whole report, so that no figure pays
+# for a boot that has only just finished.
+prefixes=$(mktemp -d "${TMPDIR:-/tmp}/pellicorde-wine-report.XXXXXX")
+wineserver=$(dirname "$(command -v wine)")/wineserver
+[ -x "$wineserver" ] || wineserver=wineserver
+export PELLICORDE_WINE_PREFIXES="$prefixes"
+stop_wine() {
+    for prefix in "$prefixes"/win32 "$prefixes"/win64; do
+        [ -d "$prefix" ] && WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1 || true
+    done
+    rm -rf "$prefixes"
+}
+trap stop_wine EXIT
+trap 'exit 130' INT TERM
 
 for arch in $arches; do
     case $arch in

@@ -13,6 +13,7 @@ function(pellicorde_add_fuzz_checks target exports)
     ${dir}/profile_checks.cpp
     ${dir}/export_checks.cpp
     ${dir}/capi_encoding.cpp
+    ${dir}/charset_oracle.cpp
     ${dir}/capi_checks.cpp
     ${dir}/optimal_checks.cpp
     ${dir}/variant_checks.cpp
@@ -24,7 +25,7 @@ function(pellicorde_add_fuzz_checks target exports)
   # The C interface and what it is built from (hidden in libpellicorde.so);
   # libpng reads its PNG files back.
   find_package(PNG REQUIRED)
-  target_link_libraries(${target} PUBLIC pellicorde_extensions PNG::PNG)
+  target_link_libraries(${target} PUBLIC pellicorde_extensions pellicorde_charset_internal PNG::PNG)
   # The tool's option parser, where the tool is built.
   if(TARGET pellicorde_cli_core)
     target_sources(${target} PRIVATE ${dir}/cli_checks.cpp)

@@ -189,8 +189,29 @@ C_COLUMNS, C_ROWS, C_LEVEL, C_ASPECT, C_EXACT, C_INVERT, C_COMPACT, C_READER_INI
 C_ECI, C_UTF8, C_MACRO, C_MACRO_ID, C_MACRO_NAME, C_OPTIMAL, C_RASTER, C_SVG = (1 << i for i in range(8))
 
 
+# The MicroPDF417 and character-set byte (check/capi_encoding.h), shared by
+# the capi and variants layouts; a charset is the two bytes ReadCharset
+# takes: a set's index (in ECI order, as the library lists them) and how its
+# name is written.
+M_MICRO, M_CHARSET, M_VERIFY, M_MICRO_WISHES = (1 << i for i in range(4))
+# Python's codec of each set, in the library's order (ECI 3 to 32, no 14, 19).
+CHARSET_CODECS = ['latin_1'] + ['iso8859_%d' % n for n in range(2, 12)] + \
+    ['iso8859_%d' % n for n in range(13, 17)] + ['shift_jis', 'cp1250', 'cp1251', 'cp1252', 'cp1256',
+                                                'utf_16_be', 'utf_8', 'ascii', 'big5', 'gb2312', 'euc_kr',
+                                                'gbk', 'gb18030']
+AUTO, UNKNOWN, OTHER_UNKNOWN = len(CHARSET_CODECS), len(CHARSET_CODECS) + 2, len(CHARSET_CODECS) + 3
+
+
+def micro_charset(micro=None, charset=None, verify=False):
+    """micro: None, or 0 or M_MICRO_WISHES (M_MICRO is set); charset: None or
+    (index, name byte)."""
+    flags = (M_MICRO | micro if micro is not None else 0) | (M_CHARSET if charset is not None else 0) | \
+        (M_VERIFY if verify else 0)
+    return bytes([flags]) + (bytes(charset) if charset is not None else b'')
+
+
 def capi_seed(data, a=0, b=0, columns=0, rows=0, level=0, aspect=None, eci=None, macro_id=None, macro_name=None,
-              picture=None):
+              picture=None, micro=None, charset=None, verify=False):
     out = bytes([a | (C_ASPECT if aspect is not None else 0),
                  b | (C_ECI if eci is not None else 0) | (C_MACRO_ID if macro_id is not None else 0) |
                  (C_MACRO_NAME if macro_name is not None else 0)]) + s8(columns) + s8(rows) + s8(level)
@@ -203,7 +224,7 @@ def capi_seed(data, a=0, b=0, columns=0, rows=0, level=0, aspect=None, eci=None,
             out += bytes([len(text)]) + text
     if b & (C_RASTER | C_SVG):
         out += bytes(picture or (0, 2, 0, 0))
-    return out + data
+    return out + micro_charset(micro, charset, verify) + data
 
 
 def picture(width=2, height=6, rotation=0, rgb=False, quiet=2, bad=None, dark=0, light=0):
@@ -259,6 +280,76 @@ def capi_seeds():
         capi_seed(b'PDF417', b=C_RASTER | C_SVG, picture=picture(bad='width')),
         capi_seed(b'PDF417', b=C_RASTER | C_SVG, picture=picture(bad='quiet')),
     ]
+    return seeds + capi_micro_seeds(mixed) + capi_charset_seeds()
+
+
+def capi_micro_seeds(mixed):
+    wishes = M_MICRO_WISHES
+    seeds = [capi_seed(t, micro=wishes) for t in [b'', b'PDF417', mixed, b'7' * 366, b'7' * 367, b'Q' * 250,
+                                                 b'Q' * 251, b'\x80' * 150, b'\x80' * 151]]
+    seeds += [capi_seed(b'PDF417', C_COLUMNS, columns=c, micro=wishes, verify=True) for c in range(1, 5)]
+    seeds += [
+        capi_seed(b'PDF417', C_COLUMNS | C_ROWS | C_EXACT, columns=2, rows=8, micro=0),
+        capi_seed(b'PDF417', C_COLUMNS | C_ROWS | C_EXACT, columns=4, rows=44, micro=0),
+        capi_seed(b'PDF417', C_COLUMNS | C_ROWS | C_EXACT, columns=3, rows=9, micro=0),  # no such size
+        capi_seed(mixed, C_COLUMNS | C_ROWS | C_EXACT, columns=1, rows=4, micro=0),       # too small
+        capi_seed(b'PDF417', C_COLUMNS, columns=5, micro=0),
+        capi_seed(b'PDF417', C_ROWS, rows=10, micro=0),
+        capi_seed(b'PDF417', C_LEVEL, level=2, micro=0),
+        capi_seed(b'PDF417', C_COMPACT, micro=0),
+        capi_seed(b'PDF417', C_INVERT | C_READER_INIT, micro=wishes, verify=True),
+        capi_seed(b'PDF417', eci=26, micro=wishes),
+        capi_seed('h\u00e9llo w\u00f6rld \u20ac'.encode(), b=C_UTF8, micro=wishes),
+        capi_seed(mixed, b=C_OPTIMAL, micro=wishes, verify=True),
+        capi_seed(mixed * 4, b=C_MACRO, micro=wishes, verify=True),
+        capi_seed(mixed * 2, C_COLUMNS, b=C_MACRO | C_OPTIMAL, columns=1, macro_id=b'004711',
+                  macro_name=b'label.txt', micro=wishes),
+        capi_seed(b'PDF417', C_INVERT, b=C_RASTER | C_SVG, picture=picture(2, 3, 90, quiet=1), micro=wishes),
+        capi_seed(b'PDF417', b=C_RASTER | C_SVG, picture=picture(1, 1, 270, rgb=True, dark=3, light=5), micro=wishes),
+    ]
+    return seeds
+
+
+def held_text(codec):
+    """The characters of a multilingual sample that the codec holds."""
+    sample = ('Gr\u00fc\u00dfe \u20ac 12,50 \u0141\u00f3d\u017a \u0413\u0440\u0443\u0437 '
+              '\u0395\u03bb\u03bb\u03ac\u03b4\u03b1 \u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 '
+              '\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35 \u65e5\u672c\u8a9e \uff76\uff85 \u4e2d\u6587 '
+              '\ud55c\uad6d\uc5b4 \U0001f600 42')
+    held = []
+    for c in sample:
+        try:
+            c.encode(codec)
+            held.append(c)
+        except UnicodeEncodeError:
+            pass
+    return ''.join(held)
+
+
+def capi_charset_seeds():
+    seeds = []
+    for index, codec in enumerate(CHARSET_CODECS):
+        text = held_text(codec).encode()
+        seeds.append(capi_seed(text, charset=(index, 0), verify=True))
+        seeds.append(capi_seed(text * 8, b=C_MACRO, charset=(index, 0x24)))  # upper case, a mark inserted
+        seeds.append(capi_seed(held_text('utf_8').encode(), charset=(index, 0)))  # refused unless it holds all
+    cyrillic = '\u0413\u0440\u0443\u0437\u043e\u0432\u0430\u044f \u043d\u0430\u043a\u043b\u0430\u0434\u043d\u0430\u044f 42'
+    seeds += [
+        capi_seed('\u20ac 123,45'.encode(), charset=(13, 0x09)),  # ISO-8859-15 as "latin9"
+        capi_seed('\u20ac 123,45'.encode(), charset=(0, 0)),       # not in ISO-8859-1
+        capi_seed('\u00e9t\u00e9'.encode(), eci=3, charset=(0, 0)),
+        capi_seed('\u00e9t\u00e9'.encode(), eci=4, charset=(1, 0)),
+        capi_seed('\u00e9t\u00e9'.encode(), b=C_UTF8, charset=(1, 0)),
+        capi_seed(b'\xff\xfe', charset=(1, 0)),
+        capi_seed(cyrillic.encode(), charset=(AUTO, 0), verify=True),
+        capi_seed(cyrillic.encode() * 20, b=C_MACRO | C_OPTIMAL, charset=(AUTO, 0)),
+        capi_seed(cyrillic.encode(), charset=(UNKNOWN, 0)),
+        capi_seed(cyrillic.encode(), charset=(UNKNOWN, 1)),
+        capi_seed(cyrillic.encode(), charset=(OTHER_UNKNOWN, 1)),
+        capi_seed(cyrillic.encode(), charset=(OTHER_UNKNOWN, 0)),
+        capi_seed(cyrillic.encode(), micro=M_MICRO_WISHES, charset=(AUTO, 0), verify=True),
+        capi_seed(b'A' * 2711, charset=(20, 0)),  # UTF-16BE: twice as many bytes, too long
+    ]
     return seeds
 
 
@@ -279,11 +370,11 @@ def optimal_seeds():
 V_COMPACT, V_READER_INIT, V_ECI, V_UTF8, V_MACRO, V_MACRO_ID, V_MACRO_NAME, V_SMALL = (1 << i for i in range(8))
 
 
-def variants_seed(data, flags=0, columns=0, rows=0, eci=0, name=None):
+def variants_seed(data, flags=0, columns=0, rows=0, eci=0, name=None, micro=None, charset=None, verify=False):
     out = bytes([flags | (V_MACRO_NAME if name is not None else 0)]) + s8(columns) + s8(rows) + struct.pack('<I', eci)
     if name is not None:
         out += bytes([len(name)]) + name
-    return out + data
+    return out + micro_charset(micro, charset, verify) + data
 
 
 def variants_seeds():
@@ -298,6 +389,14 @@ def variants_seeds():
         variants_seed(b'PDF417', V_ECI, eci=811799),
         variants_seed(b'PDF417', V_ECI, eci=810900),
         variants_seed(utf8, V_UTF8),
+        variants_seed(prose * 2, V_MACRO | V_SMALL, columns=1, micro=M_MICRO_WISHES),
+        variants_seed(prose, V_MACRO | V_MACRO_ID | V_READER_INIT, eci=0x12345678, name=b'part', micro=M_MICRO_WISHES,
+                      verify=True),
+        variants_seed(held_text('shift_jis').encode() * 6, V_MACRO | V_SMALL, columns=2, rows=1, charset=(15, 0)),
+        variants_seed(held_text('gb18030').encode() * 6, V_MACRO | V_SMALL, columns=1, rows=2, charset=(27, 0),
+                      verify=True),
+        variants_seed(held_text('utf_16_be').encode() * 6, V_MACRO | V_SMALL, columns=1, rows=0, charset=(20, 0)),
+        variants_seed(utf8 * 2, V_MACRO | V_SMALL, columns=3, rows=3, micro=M_MICRO_WISHES, charset=(AUTO, 0)),
         variants_seed(b'\xc3\x28', V_UTF8),
         variants_seed(utf8, V_UTF8 | V_ECI, eci=3),
         variants_seed(prose, V_MACRO),

@@ -50,7 +50,7 @@ sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
 # clang's default constexpr step limit.
 cxx_extra="-fconstexpr-steps=50000000"
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPELLICORDE_FUZZ=ON -DPELLICORDE_TESTS=OFF -DPELLICORDE_CLI=ON -DPELLICORDE_BENCH=OFF \
+    -DPELLICORDE_FUZZ=ON -DPELLICORDE_TESTS=OFF -DPELLICORDE_CLI=ON -DPELLICORDE_BENCH=OFF -DPELLICORDE_WERROR=ON \
     "-DCMAKE_C_FLAGS=$sanitize" "-DCMAKE_CXX_FLAGS=$sanitize $cxx_extra"
 cmake --build "$dir" -j "$jobs"
 

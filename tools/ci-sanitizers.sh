@@ -3,8 +3,10 @@
 # UndefinedBehaviorSanitizer (LeakSanitizer included), then the threaded
 # tests under ThreadSanitizer. Any report fails the run.
 #
-# Both builds use g++: Debian's GoogleTest is compiled with it, and TSan
-# needs the libstdc++ it was built against.
+# The ASan/UBSan build uses clang-14 with -Werror, so that the tests, the
+# tool and the library stay free of clang's warnings too (the Linux stage
+# builds them with g++). The TSan build uses g++: TSan needs the libstdc++
+# it was built against.
 #
 #   PELLICORDE_ASAN_BUILD  build directory of the ASan/UBSan build (build/ci-asan)
 #   PELLICORDE_TSAN_BUILD  build directory of the TSan build (build/ci-tsan)
@@ -20,13 +22,13 @@ which=" ${PELLICORDE_SANITIZERS:-asan tsan} "
 
 common_flags="-O1 -g -fno-omit-frame-pointer"
 
-# configure_sanitized DIR SANITIZERS EXTRA_COMPILE_FLAGS [CMAKE_OPTION...]
+# configure_sanitized DIR C_COMPILER CXX_COMPILER SANITIZERS EXTRA_COMPILE_FLAGS [CMAKE_OPTION...]
 configure_sanitized() {
-    local dir=$1 sanitizers=$2 extra=$3
-    shift 3
+    local dir=$1 cc=$2 cxx=$3 sanitizers=$4 extra=$5
+    shift 5
     local flags="$common_flags -fsanitize=$sanitizers $extra"
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+        "-DCMAKE_C_COMPILER=$cc" "-DCMAKE_CXX_COMPILER=$cxx" \
         "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$sanitizers" \
         "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=$sanitizers" \
@@ -49,7 +51,12 @@ lsan_works() {
 
 if [[ $which == *" asan "* ]]; then
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer: $asan_dir"
-    configure_sanitized "$asan_dir" address,undefined -fno-sanitize-recover=all
+    # The C test programs link the library, whose checks (vptr) need
+    # UBSan's C++ runtime, which clang links into C++ programs only: they
+    # link as C++ programs here.
+    configure_sanitized "$asan_dir" clang-14 clang++-14 address,undefined -fno-sanitize-recover=all \
+        -DPELLICORDE_WERROR=ON \
+        "-DCMAKE_C_LINK_EXECUTABLE=clang++-14 <FLAGS> <CMAKE_C_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>"
     cmake --build "$asan_dir" -j "$jobs"
     leaks=1
     if ! lsan_works; then
@@ -74,7 +81,7 @@ fi
 
 if [[ $which == *" tsan "* ]]; then
     echo "== ThreadSanitizer: $tsan_dir (tests named threads.*)"
-    configure_sanitized "$tsan_dir" thread "" -DPELLICORDE_CLI=OFF
+    configure_sanitized "$tsan_dir" gcc g++ thread "" -DPELLICORDE_CLI=OFF
     cmake --build "$tsan_dir" -j "$jobs" --target thread_tests pellicorde_capi_thread_tests
     # Kernels with many random mmap bits place memory where this TSan does
     # not expect it; without address randomisation it runs everywhere.

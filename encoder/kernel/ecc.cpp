@@ -2,6 +2,11 @@
 #include "fault_hooks.h"
 #include "kernels.h"
 
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pcd {
 namespace {
 
@@ -28,6 +33,17 @@ constexpr std::int32_t kMaxEccCodewords = 2 << kMaxEccLevel;
 // vectorised inner loop.
 constexpr std::int32_t kBlock = 4;
 
+// With SSE2 the four terms of a register come from two pmaddwd: every value
+// is below 929, so t and f fit 16 bits, and a pmaddwd lane adds two of the
+// products into 32 bits. pair01[j] holds (f[j+3], f[j+2]) for (t0, t1),
+// pair23[j] holds (f[j+1], f[j]) for (t2, t3), low half first.
+#if defined(__SSE2__)
+inline std::int32_t Pair(std::int32_t low, std::int32_t high) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) |
+                                     static_cast<std::uint32_t>(high) << 16);
+}
+#endif
+
 template <std::int32_t K>
 void RunRegisters(const Codeword* data, std::int32_t count, const std::int32_t* factor,
                   std::int32_t* e) {
@@ -36,6 +52,14 @@ void RunRegisters(const Codeword* data, std::int32_t count, const std::int32_t* 
     alignas(16) std::int32_t r[K + kBlock];
     for (std::int32_t j = 0; j < K + kBlock; ++j) r[j] = 0;
     const std::int32_t* f = factor;
+#if defined(__SSE2__)
+    alignas(16) std::int32_t pair01[K + kBlock];
+    alignas(16) std::int32_t pair23[K + kBlock];
+    for (std::int32_t j = 0; j < K; ++j) {
+        pair01[j] = Pair(f[j + 3], f[j + 2]);
+        pair23[j] = Pair(f[j + 1], f[j]);
+    }
+#endif
     std::int32_t e0 = 0, e1 = 0, e2 = 0, e3 = 0;
     std::int32_t i = 0;
     for (; count - i >= kBlock; i += kBlock) {
@@ -52,9 +76,22 @@ void RunRegisters(const Codeword* data, std::int32_t count, const std::int32_t* 
         e1 = r5 + t0 * f[4] + t1 * f[3] + t2 * f[2] + t3 * f[1];
         e2 = r6 + t0 * f[5] + t1 * f[4] + t2 * f[3] + t3 * f[2];
         e3 = r7 + t0 * f[6] + t1 * f[5] + t2 * f[4] + t3 * f[3];
+#if defined(__SSE2__)
+        const __m128i t01 = _mm_set1_epi32(Pair(t0, t1));
+        const __m128i t23 = _mm_set1_epi32(Pair(t2, t3));
+        for (std::int32_t j = kBlock; j < K; j += kBlock) {
+            const __m128i above = _mm_load_si128(reinterpret_cast<const __m128i*>(r + j + 4));
+            const __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(pair01 + j));
+            const __m128i p23 = _mm_load_si128(reinterpret_cast<const __m128i*>(pair23 + j));
+            const __m128i sum = _mm_add_epi32(
+                above, _mm_add_epi32(_mm_madd_epi16(t01, p01), _mm_madd_epi16(t23, p23)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(r + j), sum);
+        }
+#else
         for (std::int32_t j = kBlock; j < K; ++j) {
             r[j] = r[j + 4] + t0 * f[j + 3] + t1 * f[j + 2] + t2 * f[j + 1] + t3 * f[j];
         }
+#endif
     }
     // The last codewords one at a time.
     r[0] = e0;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -129,6 +130,172 @@ TextAddTable BuildTextAdds(const CharTable& chars) {
 const TextAddTable& TextAddsOf() {
     static const TextAddTable table = BuildTextAdds(Chars());
     return table;
+}
+
+// The text costs after one byte: a latch (closure over the sub-modes), then
+// the value, a shift or 913. Branch-free: the character classes of prose
+// change too often for branches to be predicted. The latch lengths of
+// kLatches, written out with their shared parts: into Alpha from Lower 2,
+// Mixed 1, Punctuation 1; into Lower from Alpha 1, Mixed 1, Punctuation 2;
+// into Mixed from Alpha 1, Lower 1, Punctuation 2; into Punctuation from
+// Alpha 2, Lower 2, Mixed 1.
+#if defined(__GNUC__)
+__attribute__((always_inline))  // in the search's loop, its costs in registers
+#endif
+inline void StepText(const TextAdds& add, std::int32_t* text) {
+    // In locals: the old costs are all read before any new one is stored,
+    // which the compiler cannot see through the array.
+    const std::int32_t a0 = text[0], a1 = text[1], l0 = text[2], l1 = text[3];
+    const std::int32_t m0 = text[4], m1 = text[5], p0 = text[6], p1 = text[7];
+    const std::int32_t al0 = std::min(a0, l0), al1 = std::min(a1, l1);
+    const std::int32_t am0 = std::min(a0, m0), am1 = std::min(a1, m1);
+    const std::int32_t mp0 = std::min(m0, p0), mp1 = std::min(m1, p1);
+    // base[sub-mode][parity]: the cheapest cost in that sub-mode after a latch.
+    const std::int32_t ba0 = std::min(std::min(a0, l0 + 2 * kValue), mp1 + kValue);
+    const std::int32_t ba1 = std::min(std::min(a1, l1 + 2 * kValue), mp0 + kValue);
+    const std::int32_t bl0 = std::min(std::min(l0, am1 + kValue), p0 + 2 * kValue);
+    const std::int32_t bl1 = std::min(std::min(l1, am0 + kValue), p1 + 2 * kValue);
+    const std::int32_t bm0 = std::min(std::min(m0, al1 + kValue), p0 + 2 * kValue);
+    const std::int32_t bm1 = std::min(std::min(m1, al0 + kValue), p1 + 2 * kValue);
+    const std::int32_t bp0 = std::min(std::min(p0, al0 + 2 * kValue), m1 + kValue);
+    const std::int32_t bp1 = std::min(std::min(p1, al1 + 2 * kValue), m0 + kValue);
+    const std::int32_t b0[4] = {ba0, bl0, bm0, bp0};
+    const std::int32_t b1[4] = {ba1, bl1, bm1, bp1};
+    for (int to = 0; to < 4; ++to) {
+        const std::int32_t odd = std::min(b0[to] + add.odd0[to], b1[to] + add.odd1[to]);
+        const std::int32_t even = std::min(b1[to] + add.even1[to], b0[to] + add.even0[to]);
+        text[2 * to + 1] = odd < kLive ? odd : kInf;
+        text[2 * to] = even < kLive ? even : kInf;
+    }
+}
+
+// The text step as a table. The step commutes with adding a constant to
+// every finite cost, so only the costs above the cheapest (a profile) decide
+// the next profile and how much the cheapest grows. From the start, text
+// alone reaches a few hundred profiles; a 900 into text may leave the set,
+// and then the search steps the costs themselves until it is back. The
+// costs are the same integers either way.
+constexpr std::int32_t kMaxProfiles = 1024;  // text alone reaches under 400
+constexpr std::int32_t kProfileSlots = 2 * kMaxProfiles;  // open addressing
+constexpr std::int32_t kMaxClasses = 16;                   // the tables make 8
+
+struct Profile {
+    std::int32_t above[8];  // over the cheapest; kInf where unreachable
+};
+
+struct ProfileStep {
+    std::int32_t grows;  // of the cheapest cost
+    std::int32_t next;   // profile
+};
+
+struct ProfileTable {
+    std::uint8_t classOf[256];  // bytes with the same TextAdds share a class
+    std::int32_t classes = 0;
+    std::int32_t count = 0;
+    bool complete = false;  // every step of every profile in the table
+    Profile profiles[kMaxProfiles];
+    std::int32_t leave[kMaxProfiles];  // the cheapest way out of text, over the cheapest
+    std::int16_t slots[kProfileSlots];  // profile + 1, 0 free
+    ProfileStep steps[kMaxProfiles * kMaxClasses];  // [profile * classes + class]
+};
+
+// The top bits of a 64-bit product depend on every bit of its factors: the
+// costs are multiples of kValue with kInf among them, so low bits would not
+// do. Four independent products, two costs each: the lookup is on the
+// search's critical path.
+inline std::uint32_t ProfileHash(const std::int32_t* above) {
+    const auto pair = [above](int t) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(above[t])) |
+               static_cast<std::uint64_t>(static_cast<std::uint32_t>(above[t + 1])) << 32;
+    };
+    const std::uint64_t h = pair(0) * 0x9E3779B97F4A7C15ull + pair(2) * 0xC2B2AE3D27D4EB4Full +
+                            pair(4) * 0x165667B19E3779F9ull + pair(6) * 0xD6E8FEB86659FD93ull;
+    return static_cast<std::uint32_t>(h >> 40);
+}
+
+// The profile of `above` in the table, or -1.
+inline std::int32_t FindProfile(const ProfileTable& table, const std::int32_t* above) {
+    for (std::uint32_t k = ProfileHash(above);; ++k) {
+        const std::int32_t slot = table.slots[k % kProfileSlots];
+        if (slot == 0) return -1;
+        if (std::equal(above, above + 8, table.profiles[slot - 1].above)) return slot - 1;
+    }
+}
+
+// Costs to profile: the cheapest and what lies above it.
+inline std::int32_t Normalise(const std::int32_t* text, std::int32_t* above) {
+    const std::int32_t cheapest =
+        std::min(std::min(std::min(text[0], text[1]), std::min(text[2], text[3])),
+                 std::min(std::min(text[4], text[5]), std::min(text[6], text[7])));
+    for (int t = 0; t < 8; ++t) above[t] = text[t] >= kLive ? kInf : text[t] - cheapest;
+    return cheapest;
+}
+
+std::int32_t AddProfile(ProfileTable* table, const std::int32_t* above) {
+    const std::int32_t found = FindProfile(*table, above);
+    if (found >= 0 || table->count == kMaxProfiles) return found;
+    const std::int32_t id = table->count++;
+    std::copy(above, above + 8, table->profiles[id].above);
+    std::int32_t leave = kInf;
+    for (int t = 0; t < 8; ++t) leave = std::min(leave, above[t] + (t & 1) * kValue);
+    table->leave[id] = leave;
+    std::uint32_t k = ProfileHash(above);
+    while (table->slots[k % kProfileSlots] != 0) ++k;
+    table->slots[k % kProfileSlots] = static_cast<std::int16_t>(id + 1);
+    return id;
+}
+
+// False when the profiles or classes outgrow the table (never with these
+// tables); the search then steps the costs themselves throughout.
+bool BuildProfileTable(const TextAddTable& adds, ProfileTable* table) {
+    std::uint8_t firstOfClass[kMaxClasses];
+    for (int b = 0; b < 256; ++b) {
+        const auto same = [&](int other) {
+            return std::memcmp(&adds.byte[b], &adds.byte[other], sizeof(TextAdds)) == 0;
+        };
+        int c = 0;
+        while (c < table->classes && !same(firstOfClass[c])) ++c;
+        if (c == table->classes) {
+            if (c == kMaxClasses) return false;
+            firstOfClass[table->classes++] = static_cast<std::uint8_t>(b);
+        }
+        table->classOf[b] = static_cast<std::uint8_t>(c);
+    }
+    const std::int32_t start[8] = {0, kInf, kInf, kInf, kInf, kInf, kInf, kInf};
+    AddProfile(table, start);
+    // Breadth first: each profile's steps once its own id is known.
+    for (std::int32_t p = 0; p < table->count; ++p) {
+        for (std::int32_t c = 0; c < table->classes; ++c) {
+            std::int32_t text[8];
+            std::copy(table->profiles[p].above, table->profiles[p].above + 8, text);
+            StepText(adds.byte[firstOfClass[c]], text);
+            std::int32_t above[8];
+            const std::int32_t grows = Normalise(text, above);
+            const std::int32_t next = AddProfile(table, above);
+            if (next < 0) return false;
+            table->steps[p * table->classes + c] = ProfileStep{grows, next};
+        }
+    }
+    table->complete = true;
+    return true;
+}
+
+const ProfileTable& Profiles() {
+    static ProfileTable table;  // static storage: too large for a stack
+    static const bool built = BuildProfileTable(TextAddsOf(), &table);
+    static_cast<void>(built);
+    return table;
+}
+
+// Profile to costs, exactly as the search would have them.
+inline std::int32_t CostAbove(std::int32_t cheapest, std::int32_t above) {
+    return above >= kLive ? kInf : cheapest + above;
+}
+
+inline void Materialise(const ProfileTable& table, std::int32_t profile, std::int32_t cheapest,
+                        std::int32_t* text) {
+    const std::int32_t* above = table.profiles[profile].above;
+    for (int t = 0; t < 8; ++t) text[t] = CostAbove(cheapest, above[t]);
 }
 
 // Numeric cost of the m-th digit (from 0) of a run, m taken mod 44.
@@ -257,7 +424,23 @@ template <bool kRecords>
 Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) {
     const CharTable& chars = Chars();
     const TextAddTable& adds = TextAddsOf();
+    const ProfileTable& profiles = Profiles();
+    // The text costs: while `profile` is not -1, the cheapest plus that
+    // profile (and `text` is stale); otherwise `text` itself.
     std::int32_t text[8] = {0, kInf, kInf, kInf, kInf, kInf, kInf, kInf};
+    std::int32_t profile = profiles.complete ? 0 : -1;  // profile 0: the start
+    std::int32_t cheapest = 0;
+    // Positions since the last 900 into text: stepping by profile again
+    // pays only where entries have stopped.
+    std::int32_t sinceEntry = 0;
+    // Back to stepping by profile, when the costs have one.
+    const auto rejoin = [&] {
+        if (!profiles.complete) return;
+        std::int32_t above[8];
+        const std::int32_t least = Normalise(text, above);
+        profile = FindProfile(profiles, above);
+        cheapest = least;
+    };
     // Byte runs: cost - 2 * position, per start offset mod 6.
     std::int32_t byteRel[kByteGroup];
     std::int32_t byteStart[kByteGroup];
@@ -289,8 +472,17 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         {
             const bool fromDigits = minDigits <= minBytes;
             const std::int32_t enter = (fromDigits ? minDigits : minBytes) + kModeLatch;
-            if (enter < text[0]) {
+            ++sinceEntry;
+            const std::int32_t text0 =
+                profile >= 0 ? CostAbove(cheapest, profiles.profiles[profile].above[0]) : text[0];
+            if (enter < text0) {
+                // Stepped by costs: the profiles of text alone seldom hold
+                // an entry, and where entries come at every byte (digits,
+                // binary) the costs are cheaper to step than to look up.
+                if (profile >= 0) Materialise(profiles, profile, cheapest, text);
+                profile = -1;
                 text[0] = enter;
+                sinceEntry = 0;
                 if (kRecords) {
                     records[i].textEnter = fromDigits ? LinkTo(kFromDigits, digitStart[digitPhase])
                                                       : LinkTo(kFromBytes, byteStart[bytePhase]);
@@ -298,15 +490,27 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             }
         }
 
-        if (kRecords) std::copy(text, text + 8, records[i].text);
+        if (kRecords) {
+            if (profile >= 0) {
+                Materialise(profiles, profile, cheapest, records[i].text);
+            } else {
+                std::copy(text, text + 8, records[i].text);
+            }
+        }
 
         // Leaving text costs the pad value when the count is odd.
         // (Which text state that is, the way back works out from the
         // recorded costs: LeavingState.)
-        std::int32_t leaveText = text[0];
-        for (int t = 1; t < 8; ++t) leaveText = std::min(leaveText, text[t] + (t & 1) * kValue);
+        std::int32_t leaveText;
+        if (profile >= 0) {
+            leaveText = cheapest + profiles.leave[profile];
+        } else {
+            leaveText = text[0];
+            for (int t = 1; t < 8; ++t) leaveText = std::min(leaveText, text[t] + (t & 1) * kValue);
+        }
 
         if (i == n) {
+            if (profile >= 0) Materialise(profiles, profile, cheapest, text);
             result.cost = leaveText;
             result.end = LinkTo(LeavingState(text), 0);
             if (minDigits < result.cost) {
@@ -360,39 +564,15 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             }
         }
 
-        // The byte itself, in text: latch (closure over the sub-modes), then
-        // the value, a shift or 913. Costs only, branch-free: the character
-        // classes of prose change too often for branches to be predicted.
-        // The latch lengths of kLatches, written out with their shared parts:
-        // into Alpha from Lower 2, Mixed 1, Punctuation 1; into Lower from
-        // Alpha 1, Mixed 1, Punctuation 2; into Mixed from Alpha 1, Lower 1,
-        // Punctuation 2; into Punctuation from Alpha 2, Lower 2, Mixed 1.
-        const TextAdds& add = adds.byte[bytes[i]];
-        {
-            // In locals: the old costs are all read before any new one is
-            // stored, which the compiler cannot see through the array.
-            const std::int32_t a0 = text[0], a1 = text[1], l0 = text[2], l1 = text[3];
-            const std::int32_t m0 = text[4], m1 = text[5], p0 = text[6], p1 = text[7];
-            const std::int32_t al0 = std::min(a0, l0), al1 = std::min(a1, l1);
-            const std::int32_t am0 = std::min(a0, m0), am1 = std::min(a1, m1);
-            const std::int32_t mp0 = std::min(m0, p0), mp1 = std::min(m1, p1);
-            // base[sub-mode][parity]: the cheapest cost in that sub-mode after a latch.
-            const std::int32_t ba0 = std::min(std::min(a0, l0 + 2 * kValue), mp1 + kValue);
-            const std::int32_t ba1 = std::min(std::min(a1, l1 + 2 * kValue), mp0 + kValue);
-            const std::int32_t bl0 = std::min(std::min(l0, am1 + kValue), p0 + 2 * kValue);
-            const std::int32_t bl1 = std::min(std::min(l1, am0 + kValue), p1 + 2 * kValue);
-            const std::int32_t bm0 = std::min(std::min(m0, al1 + kValue), p0 + 2 * kValue);
-            const std::int32_t bm1 = std::min(std::min(m1, al0 + kValue), p1 + 2 * kValue);
-            const std::int32_t bp0 = std::min(std::min(p0, al0 + 2 * kValue), m1 + kValue);
-            const std::int32_t bp1 = std::min(std::min(p1, al1 + 2 * kValue), m0 + kValue);
-            const std::int32_t b0[4] = {ba0, bl0, bm0, bp0};
-            const std::int32_t b1[4] = {ba1, bl1, bm1, bp1};
-            for (int to = 0; to < 4; ++to) {
-                const std::int32_t odd = std::min(b0[to] + add.odd0[to], b1[to] + add.odd1[to]);
-                const std::int32_t even = std::min(b1[to] + add.even1[to], b0[to] + add.even0[to]);
-                text[TextState(to, 1)] = odd < kLive ? odd : kInf;
-                text[TextState(to, 0)] = even < kLive ? even : kInf;
-            }
+        // The byte itself, in text.
+        if (profile >= 0) {
+            const ProfileStep& step =
+                profiles.steps[profile * profiles.classes + profiles.classOf[bytes[i]]];
+            cheapest += step.grows;
+            profile = step.next;
+        } else {
+            StepText(adds.byte[bytes[i]], text);
+            if (sinceEntry >= 4) rejoin();
         }
 
         // In byte compaction: the sixth byte of a group is free.

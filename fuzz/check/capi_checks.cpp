@@ -45,6 +45,7 @@ void CheckCapi(const std::uint8_t* data, std::size_t size) {
     PictureWishes picture{};
     const bool draw = (b & 0xC0) != 0;
     if (draw) picture = ReadPictureWishes(&in);
+    ReadMicroAndCharset(&in, &r);
     r.input.assign(reinterpret_cast<const char*>(in.rest()), in.restSize());
 
     pcd_result* result = nullptr;

@@ -11,7 +11,8 @@
 // CheckCapi input: two option flag bytes, columns, rows and level (signed
 // bytes), then what the flags ask for (aspect as a float, the ECI as 32
 // bits, the macro ID and the macro name as a length byte and bytes, the
-// picture options as four bytes), then the data. Without any variant option
+// picture options as four bytes), the MicroPDF417 and character-set byte
+// (ReadMicroAndCharset, capi_encoding.h), then the data. Without any variant option
 // the symbol must equal EncodeSymbol's, segment trace included; with a
 // picture option, the raster's and the PNG's pixels (the PNG read back by
 // libpng) and the SVG's rectangles must be the modules'.
@@ -24,7 +25,13 @@
 //
 // CheckVariants input: a flag byte (compact, reader initialisation, ECI,
 // UTF-8, macro, a given ID, a name, small symbols), columns, rows, the ECI
-// as 32 bits, then the data; small symbols make long sequences.
+// as 32 bits, the name if asked for, the MicroPDF417 and character-set byte
+// (as for CheckCapi), then the data; small symbols make long sequences.
+//
+// With a character set the symbols carry the input converted (checked
+// character by character, charset_oracle.h), a refusal names the first
+// character the set lacks; MicroPDF417 symbols are read back by
+// pcd_decode_matrix; with verify too, the result is the same under verify.
 //
 // All abort on the first broken invariant (see check_support.h).
 #ifndef PELLICORDE_FUZZ_CAPI_CHECKS_H

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "charset_oracle.h"
 #include "check_support.h"
 
 namespace pcdfuzz {
@@ -21,8 +22,17 @@ struct Request {
     std::string macroId;
     bool haveName = false;
     std::string macroName;
-    std::string trace;  // what the trace callback received
+    bool haveCharset = false;
+    CharsetPick charset;
+    bool verifyToo = false;  // encode once more with verify: the same result
+    std::string trace;       // what the trace callback received
 };
+
+// MicroPDF417 and a character set from the input, as a byte of flags and
+// what they ask for: bit 0 micro, bit 1 a charset (ReadCharset's two bytes),
+// bit 2 verify too; bit 3 with micro: only the wishes it takes (columns
+// 0..4, no rows, level or compact), so that most such inputs make symbols.
+void ReadMicroAndCharset(InputReader* in, Request* r);
 
 // Encodes r, checks the result (and, with againstRecord and no variant
 // option, that it equals EncodeSymbol's, trace included) and hands it back

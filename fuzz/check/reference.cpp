@@ -566,7 +566,10 @@ std::vector<unsigned char> ExpectedRows(const Codeword* codewords, std::int32_t 
 }
 
 bool EccHolds(const Codeword* codewords, std::int32_t total, std::int32_t level) {
-    const std::int32_t k = 2 << level;
+    return EccCodewordsHold(codewords, total, 2 << level);
+}
+
+bool EccCodewordsHold(const Codeword* codewords, std::int32_t total, std::int32_t k) {
     std::int32_t root = 1;
     for (std::int32_t i = 1; i <= k; ++i) {
         root = root * 3 % 929;

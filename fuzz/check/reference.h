@@ -66,6 +66,8 @@ bool DecodeSymbolData(const Codeword* codewords, std::int32_t count, DecodedSymb
 // with the first codeword the highest power, vanish at 3, 3^2, ..., 3^k with
 // k = 2 << level: what the Reed-Solomon code guarantees.
 bool EccHolds(const Codeword* codewords, std::int32_t total, std::int32_t level);
+// The same for k error-correction codewords (MicroPDF417's sizes fix k).
+bool EccCodewordsHold(const Codeword* codewords, std::int32_t total, std::int32_t k);
 
 // The module matrix laid out module by module from the record's shape, level,
 // codewords and SYM_INVERT; the row bytes padded as the encoder pads them.

@@ -1,5 +1,6 @@
 // CheckVariants (capi_checks.h): compact rows, ECI, reader initialisation,
-// UTF-8 and Macro PDF417 sequences through pcd_encode.
+// UTF-8, MicroPDF417, character sets and Macro PDF417 sequences through
+// pcd_encode.
 #include "capi_checks.h"
 
 #include "capi_encoding.h"
@@ -41,6 +42,7 @@ void CheckVariants(const std::uint8_t* data, std::size_t size) {
         if (columns != 0) o.columns = columns;
         if (rows != 0) o.rows = rows;
     }
+    ReadMicroAndCharset(&in, &r);
     r.input.assign(reinterpret_cast<const char*>(in.rest()), in.restSize());
     EncodeAndCheck(&r, true, nullptr);
 }

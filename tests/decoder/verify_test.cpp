@@ -107,14 +107,16 @@ TEST(Verify, PassesOnEverySavedFuzzInput) {
 TEST(Verify, ReadsTheRecordOfVersion010) {
     // A 0.1.0 caller's record ends at trace_context: allocated at exactly
     // that size, nothing past it may be read (AddressSanitizer would tell).
-    auto* old = static_cast<pcd_options*>(std::malloc(PCD_OPTIONS_SIZE_0_1_0));
+    // The fields are set before the copy: a member access through the short
+    // allocation would itself be undefined (UBSan's object-size check).
     pcd_options current;
     pcd_options_init(&current);
-    std::memcpy(old, &current, PCD_OPTIONS_SIZE_0_1_0);
-    old->size = PCD_OPTIONS_SIZE_0_1_0;
-    old->columns = 3;
-    pcd_result* fromOld = pcd_encode("PDF417", 6, old);
     current.columns = 3;
+    current.size = PCD_OPTIONS_SIZE_0_1_0;
+    auto* old = static_cast<pcd_options*>(std::malloc(PCD_OPTIONS_SIZE_0_1_0));
+    std::memcpy(old, &current, PCD_OPTIONS_SIZE_0_1_0);
+    pcd_result* fromOld = pcd_encode("PDF417", 6, old);
+    current.size = sizeof(pcd_options);
     pcd_result* fromCurrent = pcd_encode("PDF417", 6, &current);
     ASSERT_EQ(fromOld->status, PCD_OK) << fromOld->message;
     ExpectSameSymbols(*fromOld, *fromCurrent);

@@ -3,6 +3,8 @@
 
 #include <random>
 
+#include "kernels.h"
+
 namespace {
 
 using enctest::Numbers;
@@ -96,6 +98,43 @@ TEST(ComputeEcc, CodeWordVanishesAtEveryGeneratorRoot) {
                 root = root * 3 % 929;
                 ASSERT_EQ(enctest::EvaluateAt(all, root), 0) << "x = 3^" << i;
             }
+        }
+    }
+}
+
+// The register kernel against the textbook division, one codeword at a
+// time with every product reduced: every level, every data count that ends
+// a block of four differently, and long random runs.
+std::vector<std::int32_t> ReferenceEcc(const std::vector<std::int32_t>& data, std::int32_t level) {
+    const int k = 2 << level;
+    const std::int32_t* a = EccCoefficients[level];
+    std::vector<std::int32_t> e(k, 0);
+    for (std::int32_t d : data) {
+        const std::int32_t t = (d + e[k - 1]) % 929;
+        for (int j = k - 1; j > 0; --j) e[j] = (e[j - 1] + 929 - t * a[j] % 929) % 929;
+        e[0] = (929 - t * a[0] % 929) % 929;
+    }
+    std::vector<std::int32_t> out(k);
+    for (int j = 0; j < k; ++j) out[j] = (929 - e[k - 1 - j]) % 929;
+    return out;
+}
+
+TEST(ComputeEccCodewords, MatchesTheTextbookDivision) {
+    std::mt19937 random(417);
+    for (std::int32_t level = 0; level <= 8; ++level) {
+        const int k = 2 << level;
+        std::vector<int> counts;
+        for (int count = 1; count <= 13; ++count) counts.push_back(count);
+        for (int trial = 0; trial < 3; ++trial) counts.push_back(1 + random() % (928 - k));
+        counts.push_back(928 - k);
+        for (int count : counts) {
+            SCOPED_TRACE(testing::Message() << "level " << level << " data count " << count);
+            std::vector<std::int32_t> data(count);
+            for (auto& d : data) d = static_cast<std::int32_t>(random() % 929);
+            if (count % 5 == 0) data.assign(count, 928);  // the largest terms
+            std::vector<std::int32_t> ecc(k, -1);
+            pcd::ComputeEccCodewords(data.data(), count, level, ecc.data());
+            ASSERT_EQ(ecc, ReferenceEcc(data, level));
         }
     }
 }

@@ -55,7 +55,9 @@ TEST(FuzzInputs, EveryTargetHasACheck) {
 
 TEST(FuzzInputs, SavedInputsPassTheirChecks) {
     int replayed = 0;
-    for (const auto& [target, check] : Checks()) {
+    for (const auto& entry : Checks()) {
+        const std::string& target = entry.first;
+        const Check check = entry.second;  // a lambda may not capture a structured binding in C++17
         for (const char* kind : {"corpus", "regressions"}) {
             const std::string directory =
                 std::string(PELLICORDE_FUZZ_DIR) + "/" + kind + "/" + target;

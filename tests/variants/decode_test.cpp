@@ -86,8 +86,8 @@ TEST(Compact, SameModulesAsZintsCompactSymbol) {
 
 TEST(Utf8, TextReadBackAsTheSameCharactersWithEci26) {
     const char* rows[] = {
-        "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
-        "e",
+        ("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+         "e"),
         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",  // Ελληνικά
         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E 123",                          // 日本語 123
         "emoji \xF0\x9F\x98\x80 at the end",

@@ -18,8 +18,8 @@ TEST(Utf8Check, WellFormedInputs) {
     const char* rows[] = {
         "",
         "plain ASCII \x01\x7F",
-        "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
-        "e",                  // Crème brûlée
+        ("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+         "e"),  // Crème brûlée
         "\xC2\x80 \xDF\xBF",  // first and last two-byte characters
         "\xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBF",  // around the surrogates
         "\xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",                    // U+10000 and U+10FFFF
