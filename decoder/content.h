@@ -44,12 +44,16 @@ struct Content {
     MacroFields macro;
 };
 
+// *content as a new record has it, its buffers' room kept.
+void ClearContent(Content* content);
+
 // Decompacts the data codewords that follow the length descriptor,
 // data[0, count), each 0..928: text, byte and numeric compaction with
 // their latches and shifts, ECI designators, 921 before any data, and a
 // Macro control block at the end. False with *error naming the codeword
 // (by its index in data) when they follow no rule of the standard.
 // `initialByte`: the stream begins in byte compaction (MicroPDF417), not text.
+// *content is overwritten; its buffers' room serves again.
 bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error,
                bool initialByte = false);
 

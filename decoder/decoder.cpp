@@ -4,10 +4,28 @@
 
 namespace pcd {
 namespace decoder {
+namespace {
+
+// Every field as a new record has it, but the buffers keep their room: a
+// record decoded into again allocates nothing more.
+void Reset(DecodedSymbol* symbol, std::vector<std::int32_t>* codewords) {
+    *codewords = std::move(symbol->codewords);
+    symbol->codewords.clear();
+    symbol->kind = SymbolKind::Full;
+    symbol->inverted = false;
+    symbol->rows = 0;
+    symbol->columns = 0;
+    symbol->level = 0;
+    symbol->correction = Correction{};
+    symbol->indicatorMismatches = 0;
+    ClearContent(&symbol->content);
+}
+
+}  // namespace
 
 bool DecodeMatrix(const ModuleMatrix& matrix, DecodedSymbol* symbol, std::string* error) {
-    *symbol = DecodedSymbol{};
     SymbolCodewords read;
+    Reset(symbol, &read.codewords);
     const bool micro = LooksLikeMicro(matrix);
     int k = 0;
     if (micro ? !ReadMicroCodewords(matrix, &read, &k, error)

@@ -42,7 +42,8 @@ struct DecodedSymbol {
 // the matrix, damage beyond the level's correction capacity, a length
 // descriptor other than the data count, or data codewords that follow no
 // rule. Beyond the capacity a damaged symbol may still decode to another
-// consistent one; within it, never.
+// consistent one; within it, never. *symbol is overwritten; a record
+// decoded into again reuses its buffers' room.
 bool DecodeMatrix(const ModuleMatrix& matrix, DecodedSymbol* symbol, std::string* error);
 
 }  // namespace decoder

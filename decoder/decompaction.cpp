@@ -21,6 +21,103 @@ bool IsEci(std::int32_t c) {
     return c == CW_ECI_USER || c == CW_ECI_GENERAL || c == CW_ECI_CHARSET;
 }
 
+// Text compaction as a machine of eight states: the four sub-modes, and
+// the one-character shifts (to Punctuation from Alpha, Lower or Mixed; to
+// Alpha from Lower), which remember the sub-mode they return to. A value
+// in a state gives at most one byte and the next state.
+enum TextState : std::uint8_t {
+    kAlpha, kLower, kMixed, kPunct,                // latched
+    kPunctFromAlpha, kPunctFromLower, kPunctFromMixed, kAlphaFromLower,  // shifted
+    kTextStates
+};
+
+constexpr SubMode kModeOf[kTextStates] = {SubMode::Alpha, SubMode::Lower, SubMode::Mixed,
+                                          SubMode::Punct, SubMode::Punct, SubMode::Punct,
+                                          SubMode::Punct, SubMode::Alpha};
+// The sub-mode a state returns to after its value.
+constexpr SubMode kBaseOf[kTextStates] = {SubMode::Alpha, SubMode::Lower, SubMode::Mixed,
+                                          SubMode::Punct, SubMode::Alpha, SubMode::Lower,
+                                          SubMode::Mixed, SubMode::Lower};
+
+constexpr TextState Latched(SubMode m) { return static_cast<TextState>(m); }
+constexpr TextState ShiftedTo(SubMode target, SubMode from) {
+    return target == SubMode::Alpha ? kAlphaFromLower
+                                    : static_cast<TextState>(kPunctFromAlpha + static_cast<int>(from));
+}
+
+struct TextStep {
+    char byte;           // written whatever the value; counted only when `emits`
+    std::uint8_t emits;  // 0 or 1
+    TextState next;
+};
+
+struct TextTable {
+    TextStep step[kTextStates][30];
+};
+
+constexpr TextTable BuildTextTable() {
+    TextTable t{};
+    for (int s = 0; s < kTextStates; ++s) {
+        const SubMode mode = kModeOf[s], base = kBaseOf[s];
+        for (int v = 0; v < 30; ++v) {
+            TextStep e{0, 0, Latched(base)};
+            auto emit = [&](char c) { e.byte = c; e.emits = 1; };
+            switch (mode) {
+                case SubMode::Alpha:
+                case SubMode::Lower:
+                    if (v < 26) emit(static_cast<char>((mode == SubMode::Alpha ? 'A' : 'a') + v));
+                    else if (v == TV_SPACE) emit(' ');
+                    else if (v == TV_LATCH_LOWER)  // in Lower: the shift to Alpha
+                        e.next = mode == SubMode::Alpha ? kLower : ShiftedTo(SubMode::Alpha, base);
+                    else if (v == TV_LATCH_MIXED) e.next = kMixed;
+                    else e.next = ShiftedTo(SubMode::Punct, base);
+                    break;
+                case SubMode::Mixed:
+                    if (v < TV_LATCH_PUNCT) emit(kMixedChars[v]);
+                    else if (v == TV_LATCH_PUNCT) e.next = kPunct;
+                    else if (v == TV_SPACE) emit(' ');
+                    else if (v == TV_LATCH_LOWER) e.next = kLower;
+                    else if (v == TV_LATCH_ALPHA) e.next = kAlpha;
+                    else e.next = ShiftedTo(SubMode::Punct, base);
+                    break;
+                case SubMode::Punct:
+                    if (v < TV_PUNCT_LATCH_ALPHA) emit(kPunctChars[v]);
+                    else e.next = kAlpha;
+                    break;
+            }
+            t.step[s][v] = e;
+        }
+    }
+    return t;
+}
+
+constexpr TextTable kText = BuildTextTable();
+
+// Both values of a codeword below 900 in one step, as one word: the bytes
+// in bits 0-15 (the first low), their count in bits 16-23, the next state
+// in bits 24-31.
+struct CodewordTable {
+    std::uint32_t step[kTextStates][900];
+};
+
+constexpr CodewordTable BuildCodewordTable() {
+    CodewordTable t{};
+    for (int s = 0; s < kTextStates; ++s) {
+        for (int c = 0; c < 900; ++c) {
+            const TextStep& first = kText.step[s][c / 30];
+            const TextStep& second = kText.step[first.next][c % 30];
+            const std::uint32_t b0 = static_cast<unsigned char>(first.byte);
+            const std::uint32_t b1 = static_cast<unsigned char>(second.byte);
+            t.step[s][c] = first.emits ? (b0 | b1 << 8) : b1;
+            t.step[s][c] |= static_cast<std::uint32_t>(first.emits + second.emits) << 16 |
+                            static_cast<std::uint32_t>(second.next) << 24;
+        }
+    }
+    return t;
+}
+
+constexpr CodewordTable kTextCodewords = BuildCodewordTable();
+
 class Reader {
 public:
     Reader(const std::int32_t* data, int count, bool initialByte, Content* content,
@@ -102,6 +199,12 @@ private:
         bytes[size_++] = static_cast<char>(byte);
     }
 
+    // Room for `more` bytes beyond those emitted.
+    void Reserve(std::size_t more) {
+        std::string& bytes = content_->bytes;
+        if (bytes.size() < size_ + more) bytes.resize(size_ + more);
+    }
+
     void Deliver() {
         content_->bytes.resize(size_);
         delivered_ = true;
@@ -156,83 +259,49 @@ private:
     }
 
     // Text values two a codeword; 913 and ECIs inside keep the sub-mode.
+    // A shift still pending where the run ends is dropped, its sub-mode kept.
     bool TextRun() {
-        bool shifted = false;  // a one-character shift is pending
-        SubMode shiftBack = sub_;
+        TextState state = Latched(sub_);
         while (at_ < count_) {
+            // Room for two bytes a codeword up to the next control codeword.
+            const int run = RunLength();
+            Reserve(2 * static_cast<std::size_t>(run) + 2);
+            char* out = &content_->bytes[0];
+            std::size_t size = size_;
+            const std::int32_t* next = data_ + at_;
+            const std::int32_t* const end = next + run;
+            while (next != end) {
+                // Most codewords leave the state as it is: the loop runs on
+                // within one state's row, and leaves it only where one does not.
+                const std::uint32_t* row = kTextCodewords.step[state];
+                std::uint32_t e = 0;
+                do {
+                    e = row[*next++];
+                    out[size] = static_cast<char>(e);
+                    out[size + 1] = static_cast<char>(e >> 8);
+                    size += e >> 16 & 0xFFu;
+                } while (next != end && (e >> 24) == state);
+                state = static_cast<TextState>(e >> 24);
+            }
+            at_ += run;
+            if (size != size_) dataSeen_ = true;
+            size_ = size;
+            if (at_ >= count_) break;
             const Codeword c = data_[at_];
             if (c == CW_SHIFT_BYTE) {
                 // The byte takes the place of a pending one-character shift
                 // (a pad value before the 913).
-                if (shifted) {
-                    sub_ = shiftBack;
-                    shifted = false;
-                }
+                state = Latched(kBaseOf[state]);
                 ++at_;
                 if (!ShiftedByte()) return false;
                 continue;
             }
-            if (IsEci(c)) {
-                ++at_;
-                if (!Eci(c)) return false;
-                continue;
-            }
-            if (c >= CW_LATCH_TEXT) break;
+            if (!IsEci(c)) break;
             ++at_;
-            const int values[2] = {c / 30, c % 30};
-            for (int v : values) TextValue(v, &shifted, &shiftBack);
+            if (!Eci(c)) return false;
         }
+        sub_ = kModeOf[state];
         return true;
-    }
-
-    void TextValue(int v, bool* shifted, SubMode* shiftBack) {
-        const SubMode mode = sub_;
-        if (*shifted) {
-            sub_ = *shiftBack;
-            *shifted = false;
-        }
-        auto shiftTo = [&](SubMode target) {
-            *shiftBack = sub_;
-            sub_ = target;
-            *shifted = true;
-        };
-        switch (mode) {
-            case SubMode::Alpha:
-            case SubMode::Lower:
-                if (v < 26) {
-                    Emit(static_cast<unsigned char>((mode == SubMode::Alpha ? 'A' : 'a') + v));
-                } else if (v == TV_SPACE) {
-                    Emit(' ');
-                } else if (v == TV_LATCH_LOWER) {  // in Lower: shift to Alpha
-                    if (mode == SubMode::Alpha) sub_ = SubMode::Lower; else shiftTo(SubMode::Alpha);
-                } else if (v == TV_LATCH_MIXED) {
-                    sub_ = SubMode::Mixed;
-                } else {
-                    shiftTo(SubMode::Punct);
-                }
-                break;
-            case SubMode::Mixed:
-                if (v < TV_LATCH_PUNCT) {
-                    Emit(static_cast<unsigned char>(kMixedChars[v]));
-                } else if (v == TV_LATCH_PUNCT) {
-                    sub_ = SubMode::Punct;
-                } else if (v == TV_SPACE) {
-                    Emit(' ');
-                } else if (v == TV_LATCH_LOWER) {
-                    sub_ = SubMode::Lower;
-                } else if (v == TV_LATCH_ALPHA) {
-                    sub_ = SubMode::Alpha;
-                } else {
-                    shiftTo(SubMode::Punct);
-                }
-                break;
-            case SubMode::Punct:
-                if (v < TV_PUNCT_LATCH_ALPHA)
-                    Emit(static_cast<unsigned char>(kPunctChars[v]));
-                else
-                    sub_ = SubMode::Alpha;
-                break;
-        }
     }
 
     bool ByteRun(bool sixes) {
@@ -258,31 +327,41 @@ private:
     // carries a leading 1, without that 1, into out (room for 8 x 9); their
     // count, or -1 when it has no leading 1. The number is held in limbs of
     // nine decimal digits, least significant first: 15 codewords make at
-    // most 45 digits, five limbs.
+    // most 45 digits, five limbs. The codewords join three at a time
+    // (900^3 < 10^9, so each limb's product and carry stay in 64 bits).
     static int NumericDigits(const std::int32_t* digits900, int n, char* out) {
         constexpr std::uint64_t kLimb = 1000000000;
         std::uint32_t limbs[8] = {};
         int used = 0;
-        for (int i = 0; i < n; ++i) {
-            std::uint64_t carry = static_cast<std::uint64_t>(digits900[i]);
+        for (int i = 0; i < n;) {
+            const int take = i == 0 && n % 3 != 0 ? n % 3 : 3;
+            std::uint64_t scale = 1, carry = 0;
+            for (int t = 0; t < take; ++t, ++i) {
+                scale *= 900;
+                carry = carry * 900 + static_cast<std::uint64_t>(digits900[i]);
+            }
             for (int l = 0; l < used; ++l) {
-                const std::uint64_t v = limbs[l] * std::uint64_t{900} + carry;
+                const std::uint64_t v = limbs[l] * scale + carry;
                 limbs[l] = static_cast<std::uint32_t>(v % kLimb);
                 carry = v / kLimb;
             }
             if (carry != 0) limbs[used++] = static_cast<std::uint32_t>(carry);
         }
         if (used == 0) return -1;
-        char text[8 * 9];  // the digits, least significant first
+        // The top limb without leading zeros, then nine digits a limb.
+        char top[10];
+        int topLength = 0;
+        for (std::uint32_t limb = limbs[used - 1]; limb != 0; limb /= 10)
+            top[topLength++] = static_cast<char>('0' + limb % 10);
+        if (top[topLength - 1] != '1') return -1;
         int length = 0;
-        for (int l = 0; l < used; ++l) {
+        for (int d = topLength - 2; d >= 0; --d) out[length++] = top[d];
+        for (int l = used - 2; l >= 0; --l) {
             std::uint32_t limb = limbs[l];
-            for (int d = 0; d < 9 && (l + 1 < used || limb != 0); ++d, limb /= 10)
-                text[length++] = static_cast<char>('0' + limb % 10);
+            for (int d = 8; d >= 0; --d, limb /= 10) out[length + d] = static_cast<char>('0' + limb % 10);
+            length += 9;
         }
-        if (text[length - 1] != '1') return -1;
-        for (int i = 0; i < length - 1; ++i) out[i] = text[length - 2 - i];
-        return length - 1;
+        return length;
     }
 
     bool NumericRun() {
@@ -395,9 +474,16 @@ private:
 
 }  // namespace
 
+void ClearContent(Content* content) {
+    content->bytes.clear();
+    content->segments.clear();
+    content->readerInit = false;
+    content->macro = MacroFields{};
+}
+
 bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error,
                bool initialByte) {
-    *content = Content{};
+    ClearContent(content);
     Reader reader(data, count, initialByte, content, error);
     return reader.Run();
 }

@@ -15,89 +15,104 @@ constexpr int kMaxLevel = 8;
 constexpr int kFullOverhead = 4 * kCodewordModules + 1;  // start, 2 indicators, stop
 constexpr int kCompactOverhead = 2 * kCodewordModules + 1;  // start, left indicator, bar
 
-// `count` (<= 18) modules of row `row` from column `column` on, the first in
-// the highest bit; complemented when `inverted`.
-std::uint32_t ModulesAt(const ModuleMatrix& m, int row, int column, int count, bool inverted) {
-    const unsigned char* line = m.bits + static_cast<std::size_t>(row) * m.rowBytes;
-    // The bytes that hold the modules, never one past the row.
-    const int first = column / 8, last = (column + count - 1) / 8;
-    std::uint32_t window = 0;
-    for (int b = first; b <= last; ++b) window = window << 8 | line[b];
-    const int after = 8 * (last + 1) - (column + count);
-    std::uint32_t bits = (window >> after) & ((1u << count) - 1u);
-    if (inverted) bits = ~bits & ((1u << count) - 1u);
-    return bits;
-}
-
-// A row's modules from its left end, in runs of up to 25, reading each
-// byte once and none past the modules asked for.
-class RowModules {
+// The modules of one row, read at any column. Where four bytes from the
+// column's byte lie inside the matrix they are read at once; only at the
+// matrix's very end byte by byte.
+class RowReader {
 public:
-    explicit RowModules(const unsigned char* line) : next_(line) {}
-    std::uint32_t Next(int count) {
-        while (held_ < count) {
-            window_ = window_ << 8 | *next_++;
-            held_ += 8;
+    RowReader(const ModuleMatrix& m, int row)
+        : line_(m.bits + static_cast<std::size_t>(row) * m.rowBytes),
+          available_(static_cast<std::size_t>(m.rows - row) * m.rowBytes),
+          rowBytes_(m.rowBytes) {}
+
+    // `count` (<= 18) modules from `column` on, the first in the highest bit.
+    std::uint32_t At(int column, int count) const {
+        const std::size_t first = static_cast<std::size_t>(column) / 8;
+        std::uint32_t window;
+        if (first + 4 <= available_) {
+            const unsigned char* b = line_ + first;
+            window = static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
+                     static_cast<std::uint32_t>(b[2]) << 8 | b[3];
+        } else {
+            // The bytes that hold the modules, never one past the row.
+            window = 0;
+            for (std::size_t i = 0; i < 4; ++i)
+                window = window << 8 | (first + i < rowBytes_ ? line_[first + i] : 0u);
         }
-        held_ -= count;
-        return static_cast<std::uint32_t>(window_ >> held_) & ((1u << count) - 1u);
+        return (window << (column % 8)) >> (32 - count);
     }
 
 private:
-    const unsigned char* next_;
-    std::uint64_t window_ = 0;
-    int held_ = 0;
+    const unsigned char* line_;
+    std::size_t available_;  // bytes from the row's start to the matrix's end
+    std::size_t rowBytes_;
 };
 
 struct Layout {
     SymbolKind kind;
     bool inverted;
     int columns;
+    bool operator==(const Layout& o) const {
+        return kind == o.kind && inverted == o.inverted && columns == o.columns;
+    }
 };
 
-// The layout most rows show: the start pattern, plain or negative, at the
-// left edge, then a stop pattern at the right edge (full) or not (compact).
-bool FindLayout(const ModuleMatrix& m, Layout* layout, std::string* error) {
-    const int width = m.moduleColumns;
-    const bool fullWidth = width >= kFullOverhead + kCodewordModules &&
-                           (width - kFullOverhead) % kCodewordModules == 0;
-    const bool compactWidth = width >= kCompactOverhead + kCodewordModules &&
-                              (width - kCompactOverhead) % kCodewordModules == 0;
-    int plain = 0, negative = 0, stops = 0, bars = 0;
-    for (int r = 0; r < m.rows; ++r) {
-        if (width < kCodewordModules) break;
-        const std::uint32_t start = ModulesAt(m, r, 0, kCodewordModules, false);
-        const bool isNegative = start == (~kStartPattern & 0x1FFFFu);
-        if (start == kStartPattern) ++plain;
-        if (isNegative) ++negative;
-        if (start != kStartPattern && !isNegative) continue;
-        if (fullWidth &&
-            ModulesAt(m, r, width - kStopModules, kStopModules, isNegative) == kStopPattern)
-            ++stops;
-        else if (compactWidth && ModulesAt(m, r, width - 1, 1, isNegative) == 1)
-            ++bars;
+// What the rows say of the layout: how many start with the start pattern,
+// plain or negative, and how many of those end in a stop pattern (full) or
+// only in a bar (compact).
+class LayoutVotes {
+public:
+    explicit LayoutVotes(int width)
+        : width_(width),
+          fullWidth_(width >= kFullOverhead + kCodewordModules &&
+                     (width - kFullOverhead) % kCodewordModules == 0),
+          compactWidth_(width >= kCompactOverhead + kCodewordModules &&
+                        (width - kCompactOverhead) % kCodewordModules == 0) {}
+
+    void Count(const RowReader& row) {
+        if (width_ < kCodewordModules) return;
+        const std::uint32_t start = row.At(0, kCodewordModules);
+        const bool isNegative = start == (~kStartPattern & kPatternMask);
+        if (start == kStartPattern) ++plain_;
+        if (isNegative) ++negative_;
+        if (start != kStartPattern && !isNegative) return;
+        const std::uint32_t flip = isNegative ? ~0u : 0u;
+        if (fullWidth_ && ((row.At(width_ - kStopModules, kStopModules) ^ flip) &
+                           ((1u << kStopModules) - 1u)) == kStopPattern)
+            ++stops_;
+        else if (compactWidth_ && ((row.At(width_ - 1, 1) ^ flip) & 1u) == 1u)
+            ++bars_;
     }
-    if (plain == 0 && negative == 0) {
-        *error = "no row starts with the start pattern or a MicroPDF417 row address pattern";
-        return false;
+
+    // The layout most rows show, or false with *error.
+    bool Decide(Layout* layout, std::string* error) const {
+        if (plain_ == 0 && negative_ == 0) {
+            *error = "no row starts with the start pattern or a MicroPDF417 row address pattern";
+            return false;
+        }
+        layout->inverted = negative_ > plain_;
+        if (stops_ == 0 && bars_ == 0) {
+            *error = "the rows of " + std::to_string(width_) +
+                     " modules end neither in a stop pattern nor in a compact row's bar";
+            return false;
+        }
+        layout->kind = stops_ >= bars_ ? SymbolKind::Full : SymbolKind::Compact;
+        const int overhead = layout->kind == SymbolKind::Full ? kFullOverhead : kCompactOverhead;
+        layout->columns = (width_ - overhead) / kCodewordModules;
+        if (layout->columns > kMaxColumns) {
+            *error = "rows of " + std::to_string(width_) + " modules hold " +
+                     std::to_string(layout->columns) + " data columns; a symbol has at most " +
+                     std::to_string(kMaxColumns);
+            return false;
+        }
+        return true;
     }
-    layout->inverted = negative > plain;
-    if (stops == 0 && bars == 0) {
-        *error = "the rows of " + std::to_string(width) +
-                 " modules end neither in a stop pattern nor in a compact row's bar";
-        return false;
-    }
-    layout->kind = stops >= bars ? SymbolKind::Full : SymbolKind::Compact;
-    const int overhead = layout->kind == SymbolKind::Full ? kFullOverhead : kCompactOverhead;
-    layout->columns = (width - overhead) / kCodewordModules;
-    if (layout->columns > kMaxColumns) {
-        *error = "rows of " + std::to_string(width) + " modules hold " +
-                 std::to_string(layout->columns) + " data columns; a symbol has at most " +
-                 std::to_string(kMaxColumns);
-        return false;
-    }
-    return true;
-}
+
+private:
+    int width_;
+    bool fullWidth_, compactWidth_;
+    int plain_ = 0, negative_ = 0, stops_ = 0, bars_ = 0;
+};
 
 // One field the row indicators carry, decided by the most frequent value
 // (the first to reach the highest count on a tie).
@@ -125,6 +140,49 @@ Field RightField(int cluster) {
     return cluster == 0 ? kColumnsMinus1 : cluster == 3 ? kRowsDiv3 : kLevelAndRowsMod3;
 }
 
+// Indicator values by row: -1 when unreadable.
+using Indicators = std::array<int, kMaxRows>;
+
+// Each row's codewords and indicators as `layout` places them, and, when
+// `votes` is given, each row's say on the layout, in one pass.
+void ReadRows(const ModuleMatrix& m, const Layout& layout, SymbolCodewords* symbol,
+              Indicators* left, Indicators* right, LayoutVotes* votes) {
+    const int columns = layout.columns;
+    const bool full = layout.kind == SymbolKind::Full;
+    symbol->codewords.assign(static_cast<std::size_t>(m.rows) * columns, 0);
+    symbol->erasures.clear();
+    const std::uint16_t* lookup = CodewordLookup();
+    const std::uint32_t flip = layout.inverted ? kPatternMask : 0u;
+    for (int r = 0; r < m.rows; ++r) {
+        const RowReader row(m, r);
+        if (votes != nullptr) votes->Count(row);
+        const unsigned cluster = static_cast<unsigned>(r % 3);
+        // An entry of another cluster, or kNoCodeword, is unreadable here.
+        auto entry = [&](int column) { return lookup[row.At(column, kCodewordModules) ^ flip]; };
+        auto indicator = [&](int column) {
+            const std::uint16_t e = entry(column);
+            return (e >> 10) == cluster ? e & 0x3FF : -1;
+        };
+        (*left)[static_cast<std::size_t>(r)] = indicator(kCodewordModules);  // past the start
+        std::int32_t* out = symbol->codewords.data() + static_cast<std::size_t>(r) * columns;
+        unsigned wrong = 0;
+        for (int j = 0; j < columns; ++j) {
+            const std::uint16_t e = entry((j + 2) * kCodewordModules);
+            wrong |= (e >> 10) ^ cluster;
+            out[j] = e & 0x3FF;
+        }
+        if (wrong != 0) {
+            // The rare damaged row: its unreadable codewords again, one by one.
+            for (int j = 0; j < columns; ++j) {
+                if (indicator((j + 2) * kCodewordModules) >= 0) continue;
+                out[j] = 0;
+                symbol->erasures.push_back(r * columns + j);
+            }
+        }
+        (*right)[static_cast<std::size_t>(r)] = full ? indicator((columns + 2) * kCodewordModules) : -1;
+    }
+}
+
 }  // namespace
 
 bool ReadSymbolCodewords(const ModuleMatrix& m, SymbolCodewords* symbol, std::string* error) {
@@ -133,35 +191,31 @@ bool ReadSymbolCodewords(const ModuleMatrix& m, SymbolCodewords* symbol, std::st
                  std::to_string(kMinRows) + " to " + std::to_string(kMaxRows);
         return false;
     }
+    // The layout is what most rows show. The first row's is taken on trust
+    // while the rows are read and counted; only when the count decides
+    // otherwise are they read again.
+    Indicators left, right;  // rows [0, m.rows) are set by ReadRows
     Layout layout{};
-    if (!FindLayout(m, &layout, error)) return false;
-
+    LayoutVotes first(m.moduleColumns);
+    first.Count(RowReader(m, 0));
+    std::string unused;
+    if (first.Decide(&layout, &unused)) {
+        LayoutVotes votes(m.moduleColumns);
+        ReadRows(m, layout, symbol, &left, &right, &votes);
+        Layout decided{};
+        if (!votes.Decide(&decided, error)) return false;
+        if (!(decided == layout)) {
+            layout = decided;
+            ReadRows(m, layout, symbol, &left, &right, nullptr);
+        }
+    } else {
+        LayoutVotes votes(m.moduleColumns);
+        for (int r = 0; r < m.rows; ++r) votes.Count(RowReader(m, r));
+        if (!votes.Decide(&layout, error)) return false;
+        ReadRows(m, layout, symbol, &left, &right, nullptr);
+    }
     const int columns = layout.columns;
     const bool full = layout.kind == SymbolKind::Full;
-    // Indicator values by row: -1 when unreadable.
-    std::array<int, kMaxRows> left, right;  // rows [0, m.rows) are set below
-    symbol->codewords.assign(static_cast<std::size_t>(m.rows) * columns, 0);
-    symbol->erasures.clear();
-    const std::uint32_t flip = layout.inverted ? 0x1FFFFu : 0u;
-    for (int r = 0; r < m.rows; ++r) {
-        const int cluster = r % 3 * 3;
-        RowModules row(m.bits + static_cast<std::size_t>(r) * m.rowBytes);
-        auto next = [&] {
-            const Codeword17 c = LookUpModules(row.Next(kCodewordModules) ^ flip);
-            return c.cluster == cluster ? c.value : -1;
-        };
-        row.Next(kCodewordModules);  // the start pattern
-        left[static_cast<std::size_t>(r)] = next();
-        std::int32_t* out = symbol->codewords.data() + static_cast<std::size_t>(r) * columns;
-        for (int j = 0; j < columns; ++j) {
-            const int value = next();
-            if (value < 0)
-                symbol->erasures.push_back(r * columns + j);
-            else
-                out[j] = value;
-        }
-        right[static_cast<std::size_t>(r)] = full ? next() : -1;
-    }
 
     // The usual symbol: rows 0 to 2 give the three fields and every other
     // indicator repeats them, so no vote is needed and none disagrees.

@@ -36,8 +36,23 @@ struct Codeword17 {
     int value;    // 0..928
 };
 
+// The direct table over every 17-module pattern (bit 16 the leftmost):
+// entry = cluster index (0, 1, 2) << 10 | value, kNoCodeword where the
+// modules are no codeword. Built on first use, thread-safe; the readers
+// fetch it once a matrix.
+constexpr std::uint16_t kNoCodeword = 0xFFFFu;
+constexpr std::uint32_t kPatternMask = (1u << kCodewordModules) - 1u;
+const std::uint16_t* CodewordLookup();
+
 // The codeword whose 17 modules are `modules` (bit 16 the leftmost).
-Codeword17 LookUpModules(std::uint32_t modules);
+inline Codeword17 LookUpModules(const std::uint16_t* lookup, std::uint32_t modules) {
+    const std::uint16_t e = lookup[modules & kPatternMask];
+    if (e == kNoCodeword) return Codeword17{-1, 0};
+    return Codeword17{(e >> 10) * 3, e & 0x3FF};
+}
+inline Codeword17 LookUpModules(std::uint32_t modules) {
+    return LookUpModules(CodewordLookup(), modules);
+}
 
 }  // namespace decoder
 }  // namespace pcd

@@ -5,12 +5,18 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pcd {
 namespace decoder {
 namespace {
 
 constexpr int kPrime = 929;
 constexpr int kOrder = kPrime - 1;  // 3 generates the multiplicative group
+constexpr int kTwo16Mod = 65536 % kPrime;
+constexpr int kMaxCodewords = 90 * 30;  // the most a matrix the reader accepts holds
 
 struct FieldTables {
     std::array<int, 2 * kOrder> exp{};  // 3^i, doubled to skip a reduction
@@ -50,88 +56,140 @@ int Evaluate(const Poly& p, int x) {
 }
 
 // S_j = r(3^j), j = 1..k, as s[j - 1]: Horner's rule for all k points at
-// once, sixteen codewords a step, in floats. Every product of two values
-// below 929 is below 929^2, so a step's sum of 17 of them,
-// s a^16 + r0 a^15 + ... + r14 a + r15, stays below 2^24 and is exact; one
-// remainder serves sixteen codewords, and the loop over the points
-// vectorises.
-constexpr int kStep = 16;
-constexpr float kPrimeF = static_cast<float>(kPrime);
-constexpr float kInverseF = 1.0f / kPrimeF;
+// once, kStep codewords a step, in 32-bit integers. A step adds kStep + 1
+// products of two values below 929 (the value so far times a^kStep, then
+// each codeword times its power of a), which stays below 2^25; one
+// remainder serves kStep codewords. The products go two at a time, as
+// pairs of 16-bit values (what SSE2's pmaddwd multiplies and adds), four
+// points a lane group.
+constexpr int kStep = 32;
+constexpr int kPairs = kStep / 2;
+constexpr int kMaxPoints = 512;  // level 8
+constexpr int kLanes = 4;
+static_assert(kMaxPoints % kLanes == 0, "points fill whole lane groups");
+static_assert(static_cast<long long>(kStep + 1) * (kPrime - 1) * (kPrime - 1) < (1LL << 31),
+              "a step's sum fits in 32 bits");
 
-// x mod 929 for 0 <= x < 2^24, an integer held exactly in a float: the
-// float quotient may be one off either way, and the remainder is mended in
-// integers (float comparisons would keep the loops from vectorising).
-inline float Reduce(float x) {
-    // The product stays in floats (exact below 2^24): SSE2 has no 32-bit
-    // integer multiply of four lanes.
-    const float quotient = static_cast<float>(static_cast<int>(x * kInverseF));
-    int rest = static_cast<int>(x - quotient * kPrimeF);
-    rest += kPrime & -static_cast<int>(rest < 0);
-    rest -= kPrime & -static_cast<int>(rest >= kPrime);
-    return static_cast<float>(rest);
+// Two 16-bit values in one 32-bit lane, the first low.
+constexpr std::uint32_t Pair(int low, int high) {
+    return static_cast<std::uint32_t>(low) | static_cast<std::uint32_t>(high) << 16;
 }
 
-constexpr int kMaxPoints = 512;  // level 8
-
-// kPowers[e][j] = (3^(j+1))^e mod 929 for e = 0..kStep and every point, as
-// floats, computed at compile time; a code of k codewords uses the first k
-// of each row.
-struct PowerTable {
-    float at[kStep + 1][kMaxPoints];
+// For point j (a = 3^(j+1)): carry[j] = a^kStep, the factor of the value so
+// far, and pairs[t][j] the powers of the step's codewords 2t and 2t + 1,
+// a^(kStep-1-2t) and a^(kStep-2-2t). Computed at compile time.
+struct StepTable {
+    alignas(16) std::uint32_t carry[kMaxPoints];
+    alignas(16) std::uint32_t pairs[kPairs][kMaxPoints];
 };
 
-constexpr PowerTable BuildPowers() {
-    PowerTable t{};
+constexpr StepTable BuildSteps() {
+    StepTable t{};
     for (int j = 0; j < kMaxPoints; ++j) {
         const int a = kField.exp[(j + 1) % kOrder];
-        int x = 1;
-        for (int e = 0; e <= kStep; ++e) {
-            t.at[e][j] = static_cast<float>(x);
-            x = x * a % kPrime;
-        }
+        int power[kStep + 1] = {};
+        power[0] = 1;
+        for (int e = 1; e <= kStep; ++e) power[e] = power[e - 1] * a % kPrime;
+        t.carry[j] = static_cast<std::uint32_t>(power[kStep]);
+        for (int p = 0; p < kPairs; ++p)
+            t.pairs[p][j] = Pair(power[kStep - 1 - 2 * p], power[kStep - 2 - 2 * p]);
     }
     return t;
 }
 
-constexpr PowerTable kPowers = BuildPowers();
-static_assert((kStep + 1) * (kPrime - 1) * (kPrime - 1) + (kPrime - 1) < (1 << 24),
-              "a step's sum is exact in a float");
+constexpr StepTable kSteps = BuildSteps();
 
-// kStep codewords at once: v a^kStep + c[0] a^(kStep-1) + ... + c[kStep-1].
-void StepMany(float* __restrict v, const float* c, std::size_t points) {
-    const auto& a = kPowers.at;
-    for (std::size_t j = 0; j < points; ++j) {
-        float x = v[j] * a[kStep][j] + c[kStep - 1];
-        for (int m = 0; m < kStep - 1; ++m) x += c[m] * a[kStep - 1 - m][j];
-        v[j] = Reduce(x);
-    }
+// The codewords of r[0, n) as pairs, behind enough leading zeros (which
+// leave every value 0) to fill whole steps; the number of pairs.
+int PairCodewords(const std::int32_t* r, int n, std::uint32_t* pairs) {
+    const int lead = (kStep - n % kStep) % kStep;
+    const int total = (lead + n) / 2;
+    auto at = [&](int i) { return i < lead ? 0 : static_cast<int>(r[i - lead]); };
+    for (int p = 0; p < total; ++p) pairs[p] = Pair(at(2 * p), at(2 * p + 1));
+    return total;
 }
 
-// The k syndromes of r[0, n) into s[0, k); true when all are 0.
+#if defined(__SSE2__)
+// x mod 929 in each lane, 0 <= x < 2^31: x = h 2^16 + l folds to
+// h (2^16 mod 929) + l, below 2^24 and so exact in a float, whose float
+// quotient is off by at most one either way; the remainder is mended in
+// integers.
+inline __m128i ReduceLanes(__m128i x) {
+    const __m128i fold = _mm_set1_epi32(kTwo16Mod);
+    const __m128i prime = _mm_set1_epi32(kPrime);
+    const __m128i y = _mm_add_epi32(_mm_madd_epi16(_mm_srli_epi32(x, 16), fold),
+                                    _mm_and_si128(x, _mm_set1_epi32(0xFFFF)));
+    const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(y), _mm_set1_ps(1.0f / kPrime)));
+    __m128i rest = _mm_sub_epi32(y, _mm_madd_epi16(q, prime));
+    rest = _mm_add_epi32(rest, _mm_and_si128(prime, _mm_cmplt_epi32(rest, _mm_setzero_si128())));
+    rest = _mm_sub_epi32(rest, _mm_andnot_si128(_mm_cmplt_epi32(rest, prime), prime));
+    return rest;
+}
+
+// Points j to j + 4 G - 1: G lane groups side by side, so that the chains
+// of additions and remainders of one do not wait on each other. A step's
+// codewords are summed before the value so far joins them: only its
+// product and remainder are on the path from step to step.
+template <int G>
+void EvaluateGroups(const __m128i* broadcast, int pairCount, int j, int* s) {
+    __m128i value[G], carry[G];
+    for (int g = 0; g < G; ++g) {
+        value[g] = _mm_setzero_si128();
+        carry[g] = _mm_load_si128(reinterpret_cast<const __m128i*>(kSteps.carry + j + kLanes * g));
+    }
+    for (int step = 0; step < pairCount; step += kPairs) {
+        __m128i sum[G];
+        for (int g = 0; g < G; ++g) sum[g] = _mm_setzero_si128();
+        for (int p = 0; p < kPairs; ++p) {
+            const __m128i b = broadcast[step + p];
+            const auto* row = reinterpret_cast<const __m128i*>(kSteps.pairs[p] + j);
+            for (int g = 0; g < G; ++g) sum[g] = _mm_add_epi32(sum[g], _mm_madd_epi16(b, _mm_load_si128(row + g)));
+        }
+        for (int g = 0; g < G; ++g)
+            value[g] = ReduceLanes(_mm_add_epi32(sum[g], _mm_madd_epi16(value[g], carry[g])));
+    }
+    for (int g = 0; g < G; ++g) _mm_storeu_si128(reinterpret_cast<__m128i*>(s + j + kLanes * g), value[g]);
+}
+
+void EvaluateSteps(const std::uint32_t* pairs, int pairCount, int points, int* s) {
+    constexpr int kGroups = 4;
+    alignas(16) __m128i broadcast[(kMaxCodewords + kStep) / 2];
+    for (int p = 0; p < pairCount; ++p) broadcast[p] = _mm_set1_epi32(static_cast<int>(pairs[p]));
+    int j = 0;
+    for (; j + kGroups * kLanes <= points; j += kGroups * kLanes)
+        EvaluateGroups<kGroups>(broadcast, pairCount, j, s);
+    if (j + 2 * kLanes <= points) {
+        EvaluateGroups<2>(broadcast, pairCount, j, s);
+        j += 2 * kLanes;
+    }
+    if (j < points) EvaluateGroups<1>(broadcast, pairCount, j, s);
+}
+#else
+void EvaluateSteps(const std::uint32_t* pairs, int pairCount, int points, int* s) {
+    for (int j = 0; j < points; ++j) {
+        std::uint32_t value = 0;
+        for (int step = 0; step < pairCount; step += kPairs) {
+            std::uint32_t sum = value * kSteps.carry[j];
+            for (int p = 0; p < kPairs; ++p) {
+                const std::uint32_t c = pairs[step + p], a = kSteps.pairs[p][j];
+                sum += (c & 0xFFFFu) * (a & 0xFFFFu) + (c >> 16) * (a >> 16);
+            }
+            value = sum % kPrime;
+        }
+        s[j] = static_cast<int>(value);
+    }
+}
+#endif
+
+// The k syndromes of r[0, n) into s[0, k) (s has room for k rounded up to
+// whole lane groups); true when all are 0.
 bool Syndromes(const std::int32_t* r, int n, int k, int* s) {
-    const std::size_t points = static_cast<std::size_t>(k);
-    alignas(16) float value[kMaxPoints];
-    for (std::size_t j = 0; j < points; ++j) value[j] = 0.0f;
-    // The first n % kStep codewords as one step behind leading zeros, which
-    // leave the value 0: one remainder for them instead of one each.
-    int i = n % kStep;
-    if (i > 0) {
-        float c[kStep] = {};
-        for (int m = 0; m < i; ++m) c[kStep - i + m] = static_cast<float>(r[m]);
-        StepMany(value, c, points);
-    }
-    for (; i < n; i += kStep) {
-        float c[kStep];
-        for (int m = 0; m < kStep; ++m) c[m] = static_cast<float>(r[i + m]);
-        StepMany(value, c, points);
-    }
-    bool zero = true;
-    for (std::size_t j = 0; j < points; ++j) {
-        s[j] = static_cast<int>(value[j]);
-        zero = zero && s[j] == 0;
-    }
-    return zero;
+    std::uint32_t pairs[(kMaxCodewords + kStep) / 2];
+    const int pairCount = PairCodewords(r, n, pairs);
+    EvaluateSteps(pairs, pairCount, (k + kLanes - 1) / kLanes * kLanes, s);
+    int any = 0;
+    for (int j = 0; j < k; ++j) any |= s[j];
+    return any == 0;
 }
 
 }  // namespace
@@ -146,13 +204,13 @@ bool CorrectCodewords(std::int32_t* codewords, int n, int k, const std::vector<i
     *correction = Correction{};
     const int f = static_cast<int>(erasures.size());
     if (f > CorrectionCapacity(k)) return false;
-    int intact[kMaxPoints];
+    int syndromes[kMaxPoints];
     // An intact symbol, the common case, is checked in place.
-    if (f == 0 && Syndromes(codewords, n, k, intact)) return true;
-    std::vector<int> s(intact, intact + k);
+    if (f == 0 && Syndromes(codewords, n, k, syndromes)) return true;
     std::vector<std::int32_t> r(codewords, codewords + n);
     for (int e : erasures) r[static_cast<std::size_t>(e)] = 0;
-    if (f > 0) Syndromes(r.data(), n, k, s.data());
+    if (f > 0) Syndromes(r.data(), n, k, syndromes);
+    const std::vector<int> s(syndromes, syndromes + k);
 
     // Codeword i stands at power n - 1 - i; its locator is 3^(n - 1 - i).
     auto locator = [n](int i) { return PowerOf3(n - 1 - i); };

@@ -128,7 +128,8 @@ std::string Compare(const Request& request, const SymbolView& built, std::size_t
 
 bool VerifySymbol(const Request& request, const SymbolView& symbol, std::size_t index,
                   std::size_t count, Failure* failure) {
-    decoder::DecodedSymbol decoded;
+    // Kept a thread, so that its buffers serve every symbol verified there.
+    thread_local decoder::DecodedSymbol decoded;
     std::string message;
     auto which = [&] { return "verify: symbol " + std::to_string(index + 1) + " of " + std::to_string(count); };
     const pcd_status status =

@@ -12,18 +12,42 @@ namespace {
 
 namespace px = pcdgdi::pixels;
 
-// One image row of a matrix row, module by module: a module is one or two
-// stores of the colour its bit picks, with no branch on the bit (modules
-// change colour every two or three, which no branch predicts). kWidth, when
-// not 0, is the module width known to the compiler.
+// The pixels of four modules kWidth pixels wide for each nibble of the
+// matrix (most significant bit leftmost): a byte of the matrix is then two
+// copies of known size, with no branch on its bits.
 template <int kWidth>
-void ModulesOfRow(unsigned char* line, const unsigned char* row, int columns, int moduleWidth,
-                  const std::uint64_t* quads) {
-    const int width = kWidth != 0 ? kWidth : moduleWidth;
-    for (int column = 0; column < columns; ++column) {
-        const unsigned dark = row[column >> 3] >> (7 - (column & 7)) & 1u;
-        px::FillRows(line + 2 * std::ptrdiff_t(column) * width, width, 1, quads[dark], 0);
+struct NibblePixels {
+    static constexpr std::size_t kBytes = 8 * kWidth;
+    unsigned char bytes[16][kBytes];
+
+    NibblePixels(const std::uint64_t* quads) {
+        for (int nibble = 0; nibble < 16; ++nibble) {
+            for (int m = 0; m < 4; ++m) {
+                px::FillRows(bytes[nibble] + 2 * kWidth * m, kWidth, 1,
+                             quads[nibble >> (3 - m) & 1], 0);
+            }
+        }
     }
+};
+
+// One image row of a matrix row, a nibble of modules at a time; the last
+// byte's modules past `columns` are not written.
+template <int kWidth>
+void NibblesOfRow(unsigned char* line, const unsigned char* row, int columns,
+                  const NibblePixels<kWidth>& pixels) {
+    constexpr std::size_t kNibble = NibblePixels<kWidth>::kBytes;
+    const int whole = columns / 8;
+    for (int i = 0; i < whole; ++i, line += 2 * kNibble) {
+        const unsigned bits = row[i];
+        std::memcpy(line, pixels.bytes[bits >> 4], kNibble);
+        std::memcpy(line + kNibble, pixels.bytes[bits & 15], kNibble);
+    }
+    const int rest = columns % 8;
+    if (rest == 0) return;
+    const unsigned bits = row[whole];
+    const std::size_t module = 2 * kWidth;
+    std::memcpy(line, pixels.bytes[bits >> 4], module * std::size_t(rest < 4 ? rest : 4));
+    if (rest > 4) std::memcpy(line + kNibble, pixels.bytes[bits & 15], module * std::size_t(rest - 4));
 }
 
 // The same row a run of equal modules at a time, for wide modules, where a
@@ -39,39 +63,49 @@ void RunsOfRow(unsigned char* line, const unsigned char* row, int columns, int m
     }
 }
 
+// Every matrix row: its pixels written once into the module's lowest image
+// row in memory (the bitmap is bottom-up), with the row's padding, then
+// repeated into the module's other rows.
+template <class WriteRow>
+void WriteRows(const MatrixPicture& picture, void* bits, WriteRow writeRow) {
+    const std::ptrdiff_t width = std::ptrdiff_t(picture.moduleColumns) * picture.moduleWidth;
+    const std::ptrdiff_t stride = (width * 2 + 3) / 4 * 4;
+    const int rowBytes = (picture.moduleColumns + 7) / 8;
+    unsigned char* base = static_cast<unsigned char*>(bits) +
+                          std::ptrdiff_t(picture.rows - 1) * picture.moduleHeight * stride;
+    const unsigned char* row = picture.matrix;
+    for (int r = 0; r < picture.rows; ++r, row += rowBytes, base -= picture.moduleHeight * stride) {
+        writeRow(base, row);
+        if (stride > 2 * width) std::memset(base + 2 * width, 0, std::size_t(stride - 2 * width));
+        px::RepeatRow(base, std::size_t(stride), picture.moduleHeight, stride);
+    }
+}
+
+template <int kWidth>
+void WriteNibbles(const MatrixPicture& picture, void* bits, const std::uint64_t* quads) {
+    const NibblePixels<kWidth> pixels(quads);
+    WriteRows(picture, bits, [&](unsigned char* line, const unsigned char* row) {
+        NibblesOfRow<kWidth>(line, row, picture.moduleColumns, pixels);
+    });
+}
+
 }  // namespace
 
 void WriteMatrixBitmap(const MatrixPicture& picture, void* bits) {
-    const std::ptrdiff_t width = std::ptrdiff_t(picture.moduleColumns) * picture.moduleWidth;
-    const std::ptrdiff_t stride = (width * 2 + 3) / 4 * 4;
-    const std::ptrdiff_t height = std::ptrdiff_t(picture.rows) * picture.moduleHeight;
     const std::uint64_t quads[2] = {px::QuadOf(picture.space), px::QuadOf(picture.bar)};
-    const int rowBytes = (picture.moduleColumns + 7) / 8;
-    unsigned char* const first = static_cast<unsigned char*>(bits);
-    const unsigned char* row = picture.matrix;
-    for (int r = 0; r < picture.rows; ++r, row += rowBytes) {
-        // Bottom-up: the top image row is the last in memory.
-        unsigned char* const line =
-            first + (height - 1 - std::ptrdiff_t(r) * picture.moduleHeight) * stride;
-        // One image row, then copied into the module's other rows.
-        const int columns = picture.moduleColumns, moduleWidth = picture.moduleWidth;
-        switch (moduleWidth) {
-            case 1: ModulesOfRow<1>(line, row, columns, moduleWidth, quads); break;
-            case 2: ModulesOfRow<2>(line, row, columns, moduleWidth, quads); break;
-            case 3: ModulesOfRow<3>(line, row, columns, moduleWidth, quads); break;
-            case 5: ModulesOfRow<5>(line, row, columns, moduleWidth, quads); break;
-            default:
-                if (moduleWidth <= 8)
-                    ModulesOfRow<0>(line, row, columns, moduleWidth, quads);
-                else
-                    RunsOfRow(line, row, columns, moduleWidth, quads);
-        }
-        if (stride > 2 * width) std::memset(line + 2 * width, 0, std::size_t(stride - 2 * width));
-        unsigned char* copy = line;
-        for (int y = 1; y < picture.moduleHeight; ++y) {
-            copy -= stride;
-            std::memcpy(copy, line, std::size_t(stride));
-        }
+    switch (picture.moduleWidth) {
+        case 1: WriteNibbles<1>(picture, bits, quads); break;
+        case 2: WriteNibbles<2>(picture, bits, quads); break;
+        case 3: WriteNibbles<3>(picture, bits, quads); break;
+        case 4: WriteNibbles<4>(picture, bits, quads); break;
+        case 5: WriteNibbles<5>(picture, bits, quads); break;
+        case 6: WriteNibbles<6>(picture, bits, quads); break;
+        case 7: WriteNibbles<7>(picture, bits, quads); break;
+        case 8: WriteNibbles<8>(picture, bits, quads); break;
+        default:
+            WriteRows(picture, bits, [&](unsigned char* line, const unsigned char* row) {
+                RunsOfRow(line, row, picture.moduleColumns, picture.moduleWidth, quads);
+            });
     }
 }
 

@@ -72,6 +72,14 @@ void PaintModuleOn(Surface& surface, int left, int top, int width, int height, C
     brush.DeleteObject();
 }
 
+// The colour of a module whose matrix bit is bit 0 of `bits`: bar when
+// dark, space when light. By mask, not by choice: the compiler would turn
+// a choice into a branch per module, which mispredicts on every other
+// module of a symbol.
+inline COLORREF ColourOf(unsigned bits, const Modules& m) {
+    return m.space ^ ((m.bar ^ m.space) & (0u - (bits & 1u)));
+}
+
 // Draw's loop, on either kind of surface. Each instantiation is used in one
 // file (painter.cpp on the device, painter_pixels.cpp on the surfaces), so
 // it is inlined where it is used. A kWidth other than 0 is
@@ -95,16 +103,14 @@ void DrawModules(Modules m, Surface& surface) {
             const unsigned bits = *next++;
 #pragma GCC unroll 8
             for (int bit = 7; bit >= 0; --bit) {
-                PaintModuleOn(surface, x, y, m.width, m.height,
-                              (bits >> bit & 1) != 0 ? m.bar : m.space);
+                PaintModuleOn(surface, x, y, m.width, m.height, ColourOf(bits >> bit, m));
                 x += m.width;
             }
         }
         if (column < m.columns) {
             const unsigned bits = *next;
             for (int bit = 7; column < m.columns; --bit, ++column) {
-                PaintModuleOn(surface, x, y, m.width, m.height,
-                              (bits >> bit & 1) != 0 ? m.bar : m.space);
+                PaintModuleOn(surface, x, y, m.width, m.height, ColourOf(bits >> bit, m));
                 x += m.width;
             }
         }

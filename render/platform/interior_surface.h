@@ -60,10 +60,9 @@ public:
 
     void Flush() {
         if (bandRight_ == bandLeft_) return;
-        const std::size_t bytes = 2 * std::size_t(bandRight_ - bandLeft_);
-        const unsigned char* from = band_->bytes + 2 * std::ptrdiff_t(bandLeft_);
-        unsigned char* row = Pixel(bandLeft_, bandTop_);
-        for (int y = bandTop_; y < bandBottom_; ++y, row += step_) std::memcpy(row, from, bytes);
+        pixels::CopyIntoRows(Pixels(), bandLeft_, bandTop_, bandBottom_,
+                             band_->bytes + 2 * std::ptrdiff_t(bandLeft_),
+                             2 * std::size_t(bandRight_ - bandLeft_));
         bandTop_ = bandBottom_ = bandLeft_ = bandRight_ = 0;
         bandRows_ = 0;
     }

@@ -58,6 +58,36 @@ std::int64_t Clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) {
 
 }  // namespace
 
+void RepeatRow(unsigned char* first, std::size_t bytes, int rows, std::ptrdiff_t stride) {
+    if (rows <= 1) return;
+    const std::size_t gap = std::size_t(stride) - bytes;
+    // A block copy also copies the gaps between its rows: only when every
+    // gap already holds what the first row's does.
+    bool blocks = gap <= kRepeatGapLimit;
+    if (gap != 0 && blocks) {
+        for (int y = 1; y < rows && blocks; ++y)
+            blocks = std::memcmp(first + bytes, first + y * stride + bytes, gap) == 0;
+    }
+    if (!blocks) {
+        for (int y = 1; y < rows; ++y) std::memcpy(first + y * stride, first, bytes);
+        return;
+    }
+    for (int have = 1; have < rows;) {
+        const int n = have < rows - have ? have : rows - have;
+        std::memcpy(first + have * stride, first, std::size_t(n - 1) * std::size_t(stride) + bytes);
+        have += n;
+    }
+}
+
+void CopyIntoRows(PixelRows pixels, int x, int top, int bottom, const unsigned char* from,
+                  std::size_t bytes) {
+    if (top >= bottom) return;
+    // The row at the lowest address first.
+    unsigned char* first = pixels.At(x, pixels.step < 0 ? bottom - 1 : top);
+    std::memcpy(first, from, bytes);
+    RepeatRow(first, bytes, bottom - top, pixels.step < 0 ? -pixels.step : pixels.step);
+}
+
 Mix MixOf(int mode, std::uint16_t source) {
     const unsigned whenClear = Mixed(mode, 0, source) & kColourBits;
     const unsigned whenSet = Mixed(mode, kColourBits, source) & kColourBits;

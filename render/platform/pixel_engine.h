@@ -105,6 +105,26 @@ inline void FillRows(unsigned char* p, int n, int rows, std::uint64_t quad, std:
     }
 }
 
+// The widest gap between rows that RepeatRow copies along with them.
+constexpr std::size_t kRepeatGapLimit = 64;
+
+// Copies the first `bytes` bytes of image row 0 into rows 1 .. rows - 1,
+// where the rows lie `stride` bytes apart upwards in memory from `first`
+// (the row at the lowest address) and bytes <= stride. The bytes between
+// `bytes` and `stride` of each row stay as they are. Rows are copied in
+// doubling blocks, gaps included, where every gap holds what the first
+// row's does and is at most kRepeatGapLimit bytes: a copy of many
+// kilobytes writes its lines without reading them first, which row-sized
+// copies do, and costs about what a memset of them does.
+[[gnu::noinline]] void RepeatRow(unsigned char* first, std::size_t bytes, int rows,
+                                 std::ptrdiff_t stride);
+
+// Copies `bytes` bytes from `from` into each of the rows top .. bottom - 1,
+// from column x on. Out of line, also under link-time optimisation: the
+// surfaces call it once per band, and their per-module code stays small.
+[[gnu::noinline]] void CopyIntoRows(PixelRows pixels, int x, int top, int bottom, const unsigned char* from,
+                  std::size_t bytes);
+
 // The pen and brush of a rectangle, as pixels, and how they are applied.
 struct Paint {
     std::uint16_t penPixel;
@@ -113,8 +133,9 @@ struct Paint {
     int mode;      // 1..16
 };
 
-// What DrawRectangle does outside copy mode or with an outline of its own.
-void DrawMixedRectangle(PixelRows pixels, const ClippedRectangle& rectangle, Paint paint);
+// What DrawRectangle does outside copy mode or with an outline of its own;
+// out of line, as CopyIntoRows.
+[[gnu::noinline]] void DrawMixedRectangle(PixelRows pixels, const ClippedRectangle& rectangle, Paint paint);
 
 // Draws a rectangle that is not empty (see ClipRectangle) in any mode. A
 // copy-mode rectangle of one colour, the common case, is a fill inline.

@@ -70,10 +70,8 @@ public:
     // AttachDib and the destructor do it too.
     void Flush() {
         if (bandRight_ == bandLeft_) return;
-        const std::size_t bytes = 2 * std::size_t(bandRight_ - bandLeft_);
-        unsigned char* row = Pixel(bandLeft_, bandTop_);
-        for (int y = bandTop_; y < bandBottom_; ++y, row += step_)
-            std::memcpy(row, band_->bytes, bytes);
+        pixels::CopyIntoRows(Pixels(), bandLeft_, bandTop_, bandBottom_, band_->bytes,
+                             2 * std::size_t(bandRight_ - bandLeft_));
         bandTop_ = bandBottom_ = bandLeft_ = bandRight_ = 0;
         bandRows_ = 0;
     }

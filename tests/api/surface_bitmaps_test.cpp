@@ -39,7 +39,9 @@ const std::vector<Input>& Inputs() {
 struct ModuleSize {
     int width, height;
 };
-constexpr ModuleSize kSizes[] = {{1, 1}, {2, 6}, {5, 16}, {7, 3}};
+// Every width the bitmap writer has a case for, and one past them.
+constexpr ModuleSize kSizes[] = {{1, 1}, {2, 6}, {3, 10}, {4, 1}, {5, 16},
+                                 {6, 2}, {7, 3},  {8, 2},  {11, 3}};
 
 // The painter's own encoding of an input, as the exports fill the record.
 bool Encode(CPdf417Painter& painter, const Input& in) {

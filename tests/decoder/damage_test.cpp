@@ -114,4 +114,45 @@ TEST(DecoderDamage, WithinCapacityAlwaysBeyondNeverACrash) {
     EXPECT_LT(miscorrected * 20, beyond);
 }
 
+// The layout is what most rows show; a first row that says otherwise is
+// outvoted, and its codewords are erasures or intact as its damage leaves them.
+TEST(DecoderDamage, AFirstRowThatMisleadsAboutTheLayoutIsOutvoted) {
+    enum class FirstRow { Erased, Complemented, StopBroken };
+    const struct {
+        FirstRow damage;
+        const char* what;
+    } kCases[] = {
+        {FirstRow::Erased, "no start pattern"},
+        {FirstRow::Complemented, "a negative row"},
+        {FirstRow::StopBroken, "a compact row's end"},
+    };
+    std::mt19937 random(15438);
+    for (const auto& c : kCases) {
+        pcd_options o;
+        pcd_options_init(&o);
+        o.level = 3;
+        o.columns = 2;
+        const std::string input = Input(60, &random);
+        pcd_result* result = pcd_encode(input.data(), input.size(), &o);
+        ASSERT_EQ(result->status, PCD_OK);
+        const pcd_symbol& s = result->symbols[0];
+        Matrix m{s.rows, s.module_columns, s.columns, static_cast<std::size_t>(s.row_bytes),
+                 std::vector<unsigned char>(s.matrix, s.matrix + s.matrix_bytes)};
+        for (int column = 0; column < m.moduleColumns; ++column) {
+            const bool flip = c.damage == FirstRow::Complemented ||
+                              (c.damage == FirstRow::Erased && m.Get(0, column) == 1) ||
+                              (c.damage == FirstRow::StopBroken && column == m.moduleColumns - 10);
+            if (flip) m.Flip(0, column);
+        }
+        pcd_decoded* d = pcd_decode_matrix(m.bits.data(), m.rows, m.moduleColumns, m.rowBytes);
+        EXPECT_EQ(d->status, PCD_OK) << c.what << ": " << d->message;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(d->data), d->length), input) << c.what;
+        EXPECT_EQ(d->flags, 0u) << c.what;  // full and plain, as the other rows
+        EXPECT_EQ(d->columns, 2) << c.what;
+        EXPECT_EQ(d->corrected_erasures > 0, c.damage != FirstRow::StopBroken) << c.what;
+        pcd_decoded_free(d);
+        pcd_result_free(result);
+    }
+}
+
 }  // namespace
