@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "text_latches.h"
@@ -175,17 +174,21 @@ inline void StepText(const TextAdds& add, std::int32_t* text) {
 // alone reaches a few hundred profiles; a 900 into text may leave the set,
 // and then the search steps the costs themselves until it is back. The
 // costs are the same integers either way.
-constexpr std::int32_t kMaxProfiles = 1024;  // text alone reaches under 400
+constexpr std::int32_t kMaxProfiles = 512;  // text alone reaches 372
 constexpr std::int32_t kProfileSlots = 2 * kMaxProfiles;  // open addressing
-constexpr std::int32_t kMaxClasses = 16;                   // the tables make 8
+constexpr std::int32_t kMaxClasses = 8;  // the tables make 7; a power of two indexes fast
 
 struct Profile {
     std::int32_t above[8];  // over the cheapest; kInf where unreachable
 };
 
+// What the next position reads of the next profile comes with the step, so
+// that one load follows another along the search's critical path.
 struct ProfileStep {
-    std::int32_t grows;  // of the cheapest cost
-    std::int32_t next;   // profile
+    std::int32_t grows;   // of the cheapest cost
+    std::int32_t next;    // profile
+    std::int32_t leave;   // of the next profile
+    std::int32_t alpha;   // its above[0], Alpha with an even count
 };
 
 struct ProfileTable {
@@ -196,7 +199,7 @@ struct ProfileTable {
     Profile profiles[kMaxProfiles];
     std::int32_t leave[kMaxProfiles];  // the cheapest way out of text, over the cheapest
     std::int16_t slots[kProfileSlots];  // profile + 1, 0 free
-    ProfileStep steps[kMaxProfiles * kMaxClasses];  // [profile * classes + class]
+    ProfileStep steps[kMaxProfiles * kMaxClasses];  // [profile * kMaxClasses + class]
 };
 
 // The top bits of a 64-bit product depend on every bit of its factors: the
@@ -273,7 +276,8 @@ bool BuildProfileTable(const TextAddTable& adds, ProfileTable* table) {
             const std::int32_t grows = Normalise(text, above);
             const std::int32_t next = AddProfile(table, above);
             if (next < 0) return false;
-            table->steps[p * table->classes + c] = ProfileStep{grows, next};
+            table->steps[p * kMaxClasses + c] =
+                ProfileStep{grows, next, table->leave[next], table->profiles[next].above[0]};
         }
     }
     table->complete = true;
@@ -286,6 +290,9 @@ const ProfileTable& Profiles() {
     static_cast<void>(built);
     return table;
 }
+
+static_assert(std::int64_t{kInf} + kLive + 2 * kCodeword <= INT32_MAX,
+              "an unreachable cost recorded over the cheapest stays unreachable");
 
 // Profile to costs, exactly as the search would have them.
 inline std::int32_t CostAbove(std::int32_t cheapest, std::int32_t above) {
@@ -430,6 +437,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
     std::int32_t text[8] = {0, kInf, kInf, kInf, kInf, kInf, kInf, kInf};
     std::int32_t profile = profiles.complete ? 0 : -1;  // profile 0: the start
     std::int32_t cheapest = 0;
+    std::int32_t profileLeave = profiles.leave[0], profileAlpha = 0;  // of `profile`
     // Positions since the last 900 into text: stepping by profile again
     // pays only where entries have stopped.
     std::int32_t sinceEntry = 0;
@@ -440,6 +448,10 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         const std::int32_t least = Normalise(text, above);
         profile = FindProfile(profiles, above);
         cheapest = least;
+        if (profile >= 0) {
+            profileLeave = profiles.leave[profile];
+            profileAlpha = above[0];
+        }
     };
     // Byte runs: cost - 2 * position, per start offset mod 6.
     std::int32_t byteRel[kByteGroup];
@@ -474,7 +486,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
             const std::int32_t enter = (fromDigits ? minDigits : minBytes) + kModeLatch;
             ++sinceEntry;
             const std::int32_t text0 =
-                profile >= 0 ? CostAbove(cheapest, profiles.profiles[profile].above[0]) : text[0];
+                profile >= 0 ? CostAbove(cheapest, profileAlpha) : text[0];
             if (enter < text0) {
                 // Stepped by costs: the profiles of text alone seldom hold
                 // an entry, and where entries come at every byte (digits,
@@ -492,7 +504,10 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
 
         if (kRecords) {
             if (profile >= 0) {
-                Materialise(profiles, profile, cheapest, records[i].text);
+                // Unreachable states come out at kInf or a little above:
+                // the way back takes any cost from kLive on as unreachable.
+                const std::int32_t* above = profiles.profiles[profile].above;
+                for (int t = 0; t < 8; ++t) records[i].text[t] = cheapest + above[t];
             } else {
                 std::copy(text, text + 8, records[i].text);
             }
@@ -503,7 +518,7 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         // recorded costs: LeavingState.)
         std::int32_t leaveText;
         if (profile >= 0) {
-            leaveText = cheapest + profiles.leave[profile];
+            leaveText = cheapest + profileLeave;
         } else {
             leaveText = text[0];
             for (int t = 1; t < 8; ++t) leaveText = std::min(leaveText, text[t] + (t & 1) * kValue);
@@ -566,10 +581,11 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
 
         // The byte itself, in text.
         if (profile >= 0) {
-            const ProfileStep& step =
-                profiles.steps[profile * profiles.classes + profiles.classOf[bytes[i]]];
+            const ProfileStep& step = profiles.steps[profile * kMaxClasses + profiles.classOf[bytes[i]]];
             cheapest += step.grows;
             profile = step.next;
+            profileLeave = step.leave;
+            profileAlpha = step.alpha;
         } else {
             StepText(adds.byte[bytes[i]], text);
             if (sinceEntry >= 4) rejoin();
@@ -693,6 +709,30 @@ void WriteDigitRun(CodewordSink* sink, const unsigned char* digits, std::int32_t
     }
 }
 
+// The working storage of inputs too long for the stack: one block per
+// thread, kept for its next call (so that a call allocates nothing once the
+// thread has seen a longer input) and freed when the thread ends. Grown at
+// least twofold, so a thread allocates a few times at most. Null when memory
+// runs out.
+struct ScratchBlock {
+    void* block = nullptr;
+    std::size_t size = 0;
+    ~ScratchBlock() { std::free(block); }
+};
+
+void* ThreadScratch(std::size_t bytes, std::size_t most) {
+    thread_local ScratchBlock scratch;
+    if (scratch.size < bytes) {
+        const std::size_t grown = std::max(bytes, std::min(2 * scratch.size, most));
+        std::free(scratch.block);
+        scratch.size = 0;
+        scratch.block = std::malloc(grown);
+        if (!scratch.block) return nullptr;
+        scratch.size = grown;
+    }
+    return scratch.block;
+}
+
 }  // namespace
 
 std::int32_t CountFewestCodewords(const unsigned char* bytes, std::int32_t length) {
@@ -719,14 +759,12 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
     };
     const std::size_t slots = static_cast<std::size_t>(length) + 1;
     const std::size_t bytesNeeded = slots * (sizeof(Position) + sizeof(TextStep) + sizeof(Run));
-    // Short inputs work on the stack: an allocation would cost more than the search.
+    // Short inputs work on the stack, longer ones in the thread's block.
     constexpr std::size_t kLocalSlots = 65;
     alignas(Position) unsigned char local[kLocalSlots * (sizeof(Position) + sizeof(TextStep) + sizeof(Run))];
-    struct Free {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<void, Free> block(slots <= kLocalSlots ? nullptr : std::malloc(bytesNeeded));
-    void* memory = slots <= kLocalSlots ? static_cast<void*>(local) : block.get();
+    constexpr std::size_t kSlotBytes = sizeof(Position) + sizeof(TextStep) + sizeof(Run);
+    void* memory = slots <= kLocalSlots ? static_cast<void*>(local)
+                                        : ThreadScratch(bytesNeeded, (kMaxTextLength + 1) * kSlotBytes);
     if (!memory) return false;
     Position* records = static_cast<Position*>(memory);
     TextStep* steps = reinterpret_cast<TextStep*>(records + slots);

@@ -157,6 +157,32 @@ TEST(Memory, EncodingReportsEveryFailedAllocation) {
     EXPECT_EQ(memoryStatuses, runs - 1);
 }
 
+// The fewest-codeword search of a long input works in a block the thread
+// keeps: once warm, the result is an encoding's one allocation.
+TEST(Memory, FewestCodewordsOfALongInputTakeOnlyTheResultOnceWarm) {
+    std::string text;
+    while (text.size() < 1000) text += "Order 4711 ships Friday via Dock B, 3 pallets, ref ZX-90210. ";
+    pcd_options options;
+    pcd_options_init(&options);
+    options.optimal = 1;
+    pcd_result_free(pcd_encode(text.data(), text.size(), &options));
+    for (std::size_t length : {text.size(), std::size_t{200}, std::size_t{65}}) {
+        SCOPED_TRACE(testing::Message() << length << " bytes");
+        failAt = 0;
+        allocations = 0;
+        live = 0;
+        tracking = true;
+        pcd_result* result = pcd_encode(text.data(), length, &options);
+        const pcd_status status = result->status;
+        const int taken = allocations;
+        pcd_result_free(result);
+        tracking = false;
+        EXPECT_EQ(status, PCD_OK);
+        EXPECT_EQ(taken, 1);
+        EXPECT_EQ(live, 0);
+    }
+}
+
 TEST(Memory, RenderersReportEveryFailedAllocation) {
     pcd_result* result = pcd_encode(kInput, sizeof kInput - 1, nullptr);
     ASSERT_EQ(result->status, PCD_OK);

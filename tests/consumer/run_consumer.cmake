@@ -1,6 +1,7 @@
 # Installs a build into WORK_DIR/prefix and builds the consumers and the
 # repository's examples against it, with find_package and with pkg-config,
-# then runs them. STATIC: the installation is libpellicorde.a. MAKE_BUILD:
+# then runs them, and the README's program of the exports on Linux built as
+# it says. STATIC: the installation is libpellicorde.a. MAKE_BUILD:
 # first make a build of SOURCE_DIR of that kind in WORK_DIR/build and install
 # it instead of BUILD_DIR.
 # cmake -DSOURCE_DIR= -DBUILD_DIR= -DCONSUMER_DIR= -DWORK_DIR= -DC_COMPILER=
@@ -84,7 +85,7 @@ foreach(binary ${binaries})
 endforeach()
 
 # The matrices the tool prints: its output without the trace lines.
-set(texts "Hello, PDF417!" "0123456789012345678901234567890 mixed with text")
+set(texts "Hello, PDF417!" "0123456789012345678901234567890 mixed with text" "PDF417")
 set(tool ${prefix}/bin/pellicorde)
 set(matrix_count 0)
 foreach(text ${texts})
@@ -164,3 +165,51 @@ foreach(source ${CONSUMER_DIR}/consumer.c ${CONSUMER_DIR}/pcd_consumer.c ${SOURC
       ${source} -o ${pc_build}/${program} ${libs} -Wl,-rpath,${libdir})
 endforeach()
 run_programs(${pc_build})
+
+# --- The README's program of the exports on Linux, as a reader copies it --------
+file(READ ${SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "### The exports on Linux" section)
+if(section LESS 0)
+  message(FATAL_ERROR "README.md has no section \"The exports on Linux\"")
+endif()
+string(SUBSTRING "${readme}" ${section} -1 readme)
+string(FIND "${readme}" "```c\n" open)
+string(SUBSTRING "${readme}" ${open} -1 readme)
+string(SUBSTRING "${readme}" 5 -1 readme)
+string(FIND "${readme}" "```" close)
+string(SUBSTRING "${readme}" 0 ${close} block)
+set(exports_dir ${WORK_DIR}/readme-exports)
+file(MAKE_DIRECTORY ${exports_dir})
+file(WRITE ${exports_dir}/exports.c "${block}")
+run(${C_COMPILER} -std=c99 -Wall -Wextra -Werror -pedantic ${cflags}
+    ${exports_dir}/exports.c -o ${exports_dir}/exports ${libs} -Wl,-rpath,${libdir})
+# "PDF417" at the exports' 2 x 6 pixels a module; its segment trace first.
+string(REGEX MATCHALL "[01]+" rows "${matrix_2}")
+list(LENGTH rows row_count)
+list(GET rows 0 first_row)
+string(LENGTH "${first_row}" module_count)
+math(EXPR width "2 * ${module_count}")
+math(EXPR height "6 * ${row_count}")
+execute_process(COMMAND ${exports_dir}/exports WORKING_DIRECTORY ${exports_dir}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "TPDF417\n${width} x ${height} pixels, 16 bits\n")
+  message(FATAL_ERROR "the README's exports program: status ${status}\n${out}${err}\n"
+                      "expected TPDF417 and ${width} x ${height} pixels, 16 bits")
+endif()
+# pdf417.bmp: "BM", then the header's width and height (bottom-up: positive).
+file(READ ${exports_dir}/pdf417.bmp magic LIMIT 2)
+file(READ ${exports_dir}/pdf417.bmp size HEX OFFSET 18 LIMIT 8)
+foreach(value width height)
+  math(EXPR hex "${${value}}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" hex "${hex}")
+  string(TOLOWER "${hex}" hex)
+  string(LENGTH "${hex}" digits)
+  while(digits LESS 8)
+    set(hex "0${hex}")
+    string(LENGTH "${hex}" digits)
+  endwhile()
+  string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" ${value}_le "${hex}")
+endforeach()
+if(NOT magic STREQUAL "BM" OR NOT size STREQUAL "${width_le}${height_le}")
+  message(FATAL_ERROR "pdf417.bmp: ${magic}, width and height ${size}, not ${width} x ${height}")
+endif()

@@ -1,0 +1,48 @@
+# Runs each line of README's ```sh blocks that starts with "pellicorde " in
+# WORK_DIR, where the files the lines read exist (data.bin: 1100 bytes),
+# through sh with TOOL for "pellicorde". Each must exit 0, and each -o FILE
+# it names must then exist with the signature its extension promises.
+# cmake -DREADME= -DTOOL= -DWORK_DIR= -P run_tool_commands.cmake
+cmake_minimum_required(VERSION 3.20)
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+string(RANDOM LENGTH 1100 RANDOM_SEED 417 data)
+file(WRITE ${WORK_DIR}/data.bin "${data}")
+
+file(READ ${README} readme)
+string(REGEX MATCHALL "```sh\n[^`]*```" blocks "${readme}")
+set(count 0)
+foreach(block ${blocks})
+  string(REGEX REPLACE "^```sh\n" "" block "${block}")
+  string(REGEX REPLACE "```$" "" block "${block}")
+  string(REPLACE "\n" ";" lines "${block}")
+  foreach(line ${lines})
+    if(NOT line MATCHES "^pellicorde ")
+      continue()
+    endif()
+    string(REGEX REPLACE "^pellicorde " "\"${TOOL}\" " command "${line}")
+    execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORK_DIR}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "README: `${line}` exits ${status}\n${out}\n${err}")
+    endif()
+    if(line MATCHES " -o ([^ ]+)")
+      set(output ${WORK_DIR}/${CMAKE_MATCH_1})
+      if(NOT EXISTS ${output})
+        message(FATAL_ERROR "README: `${line}` wrote no ${CMAKE_MATCH_1}")
+      endif()
+      if(output MATCHES "\\.png$")
+        file(READ ${output} head LIMIT 8 HEX)
+        if(NOT head STREQUAL "89504e470d0a1a0a")
+          message(FATAL_ERROR "README: `${line}`: ${CMAKE_MATCH_1} is no PNG (${head})")
+        endif()
+      endif()
+    endif()
+    math(EXPR count "${count} + 1")
+  endforeach()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "${README} has no tool command in an sh block")
+endif()
+message(STATUS "${count} README tool commands ran")
