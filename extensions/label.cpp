@@ -29,7 +29,7 @@ struct DotBitmap {
 };
 
 DotBitmap Dots(const Picture& picture) {
-    const pcd::PictureRows painter(picture, 1);
+    pcd::PictureRows painter(picture, 1);
     DotBitmap bitmap;
     const std::size_t width = static_cast<std::size_t>(painter.Width());
     bitmap.rowBytes = (width + 7) / 8;

@@ -1,10 +1,38 @@
 #include "picture_rows.h"
 
+#include <array>
 #include <cstring>
 
-#include "matrix_runs.h"
-
 namespace pcd {
+
+namespace {
+
+constexpr std::array<unsigned char, 256> BitReversals() {
+    std::array<unsigned char, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        unsigned reversed = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) reversed |= ((byte >> bit) & 1u) << (7 - bit);
+        table[byte] = static_cast<unsigned char>(reversed);
+    }
+    return table;
+}
+constexpr std::array<unsigned char, 256> kBitReversed = BitReversals();
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool kLittleEndian = false;
+#else
+constexpr bool kLittleEndian = true;
+#endif
+
+// 0xFF in byte i (from the lowest) for each set bit 7 - i of `byte`.
+inline std::uint64_t Spread(unsigned byte) {
+    // The byte in every byte, byte i keeping bit 7 - i, then any bit left
+    // carried up to the top bit of its byte and made 0xFF.
+    const std::uint64_t kept = (byte * 0x0101010101010101ull) & 0x0102040810204080ull;
+    return (((kept + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull) >> 7) * 0xFF;
+}
+
+}  // namespace
 
 Pixel PixelOf(std::uint32_t colour, int channels) {
     const unsigned r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
@@ -13,9 +41,48 @@ Pixel PixelOf(std::uint32_t colour, int channels) {
     return Pixel{{static_cast<unsigned char>((299 * r + 587 * g + 114 * b + 500) / 1000), 0, 0}};
 }
 
+void FillPixels(unsigned char* at, std::size_t count, const Pixel& pixel, std::size_t channels) {
+    if (channels == 1) {
+        std::memset(at, pixel.bytes[0], count);
+        return;
+    }
+    const std::size_t bytes = count * 3;
+    if (bytes == 0) return;
+    std::memcpy(at, pixel.bytes, 3);
+    for (std::size_t done = 3; done < bytes; done *= 2)
+        std::memcpy(at + done, at, done < bytes - done ? done : bytes - done);
+}
+
+void CopyRowDown(unsigned char* first, std::size_t rowBytes, std::size_t rows) {
+    const std::size_t bytes = rowBytes * rows;
+    for (std::size_t done = rowBytes; done < bytes; done *= 2)
+        std::memcpy(first + done, first, done < bytes - done ? done : bytes - done);
+}
+
 PictureRows::PictureRows(const Picture& picture, int channels)
     : picture_(picture), channels_(static_cast<std::size_t>(channels)),
-      dark_(PixelOf(picture.style.dark, channels)), light_(PixelOf(picture.style.light, channels)) {}
+      dark_(PixelOf(picture.style.dark, channels)), light_(PixelOf(picture.style.light, channels)) {
+    const pcd_symbol& s = *picture.symbol;
+    const bool turned = picture.style.rotation % 180 != 0;
+    unitBytes_ = static_cast<std::size_t>(turned ? picture.style.moduleHeight : picture.style.moduleWidth) *
+                 channels_;
+    groupBytes_ = 4 * unitBytes_;
+    entryBytes_ = (groupBytes_ + 7) / 8 * 8;
+    grouped_ = groupBytes_ <= kMaxGroupBytes;
+    if (grouped_) {
+        unsigned char unit[2][kMaxGroupBytes / 4];
+        FillPixels(unit[0], unitBytes_ / channels_, light_, channels_);
+        FillPixels(unit[1], unitBytes_ / channels_, dark_, channels_);
+        unsigned char* entry = groups_;
+        for (unsigned group = 0; group < 16; ++group, entry += entryBytes_)
+            for (unsigned module = 0; module < 4; ++module) {
+                const unsigned char* pixels = unit[(group >> (3 - module)) & 1];
+                for (std::size_t i = 0; i < unitBytes_; ++i) entry[module * unitBytes_ + i] = pixels[i];
+            }
+    }
+    if (picture.style.rotation != 0)
+        turned_.resize(static_cast<std::size_t>(turned ? s.rows : s.module_columns) / 8 + 2);
+}
 
 std::int64_t PictureRows::BandEnd(std::int64_t y) const {
     // Along the drawn rows lie the symbol's rows, or under a quarter turn its
@@ -30,57 +97,114 @@ std::int64_t PictureRows::BandEnd(std::int64_t y) const {
     return quiet + ((y - quiet) / band + 1) * band;
 }
 
-bool PictureRows::Module(int row, int column) const {
-    const pcd_symbol& s = *picture_.symbol;
-    return ((s.matrix[static_cast<std::size_t>(row) * s.row_bytes + column / 8] >> (7 - column % 8)) & 1) != 0;
-}
-
-void PictureRows::Fill(unsigned char* row, std::int64_t position, std::int64_t count, bool dark,
-                       bool reversed) const {
-    if (reversed) position = Width() - position - count;
-    const Pixel& pixel = dark ? dark_ : light_;
-    unsigned char* at = row + static_cast<std::size_t>(position) * channels_;
-    if (channels_ == 1) {
-        std::memset(at, pixel.bytes[0], static_cast<std::size_t>(count));
+void PictureRows::PaintModules(const unsigned char* bits, int count, unsigned char* out,
+                               std::size_t room) const {
+    std::size_t modules = static_cast<std::size_t>(count);
+    if (!grouped_) {
+        for (std::size_t m = 0; m < modules; ++m)
+            FillPixels(out + m * unitBytes_, unitBytes_ / channels_,
+                       (bits[m >> 3] >> (7 - (m & 7))) & 1 ? dark_ : light_, channels_);
         return;
     }
-    for (std::int64_t i = 0; i < count; ++i, at += 3) std::memcpy(at, pixel.bytes, 3);
+    if (unitBytes_ == 1 && kLittleEndian) {
+        // A pixel a module: a byte of the matrix spread over eight bytes at
+        // once, the last (partial) byte left to the groups below.
+        const std::uint64_t light = 0x0101010101010101ull * light_.bytes[0];
+        const std::uint64_t flip = light ^ (0x0101010101010101ull * dark_.bytes[0]);
+        const std::size_t bytes = modules / 8;
+        for (std::size_t i = 0; i < bytes; ++i) {
+            const std::uint64_t pixels = light ^ (flip & Spread(bits[i]));
+            std::memcpy(out + 8 * i, &pixels, 8);
+        }
+        bits += bytes;
+        out += 8 * bytes;
+        modules -= 8 * bytes;
+        room -= 8 * bytes;
+    }
+    const std::size_t whole = modules / 4;
+    // A group copied as whole words may spill past its end into the next
+    // group, or into what follows the modules, which is painted after them.
+    std::size_t fast = room >= entryBytes_ ? (room - entryBytes_) / groupBytes_ + 1 : 0;
+    if (fast > whole) fast = whole;
+    const unsigned char* groups = groups_;
+    const auto nibble = [bits](std::size_t group) {
+        return (bits[group >> 1] >> (group & 1 ? 0 : 4)) & 15u;
+    };
+    std::size_t group = 0;
+    for (; group < fast; ++group) {
+        const unsigned char* from = groups + nibble(group) * entryBytes_;
+        unsigned char* to = out + group * groupBytes_;
+        for (std::size_t word = 0; word < entryBytes_; word += 8) std::memcpy(to + word, from + word, 8);
+    }
+    for (; group < whole; ++group)
+        std::memcpy(out + group * groupBytes_, groups + nibble(group) * entryBytes_, groupBytes_);
+    if (modules % 4 != 0)
+        std::memcpy(out + whole * groupBytes_, groups + nibble(whole) * entryBytes_,
+                    modules % 4 * unitBytes_);
 }
 
-void PictureRows::Paint(std::int64_t y, unsigned char* out) const {
+void PictureRows::Paint(std::int64_t y, unsigned char* out) {
     const pcd_symbol& s = *picture_.symbol;
     const int rotation = picture_.style.rotation;
     const std::int64_t quiet = picture_.quietPixels;
-    const std::int64_t width = Width();
-    const bool quietDark = picture_.quietDark;
+    const std::size_t quietBytes = static_cast<std::size_t>(quiet) * channels_;
+    const std::size_t rowBytes = RowBytes();
+    const Pixel& quietPixel = picture_.quietDark ? dark_ : light_;
     if (y < quiet || y >= Height() - quiet) {
-        Fill(out, 0, width, quietDark, false);
+        FillPixels(out, static_cast<std::size_t>(Width()), quietPixel, channels_);
         return;
     }
-    Fill(out, 0, quiet, quietDark, false);
-    Fill(out, width - quiet, quiet, quietDark, false);
+    FillPixels(out, static_cast<std::size_t>(quiet), quietPixel, channels_);
+    const unsigned char* bits;
+    int count;
     if (rotation % 180 == 0) {
         // A module row, read right to left when upside down.
         const std::int64_t upright = rotation == 0 ? y : Height() - 1 - y;
         const int row = static_cast<int>((upright - quiet) / picture_.style.moduleHeight);
-        const std::int64_t moduleWidth = picture_.style.moduleWidth;
-        // A run of equal modules is one fill.
-        const unsigned char* bits = s.matrix + static_cast<std::size_t>(row) * s.row_bytes;
-        unsigned dark = bits[0] >> 7;
-        for (int column = 0; column < s.module_columns; dark ^= 1) {
-            const int end = NextModule(bits, s.module_columns, column, dark ^ 1);
-            Fill(out, quiet + column * moduleWidth, (end - column) * moduleWidth, dark != 0,
-                 rotation == 180);
-            column = end;
+        bits = s.matrix + static_cast<std::size_t>(row) * s.row_bytes;
+        count = s.module_columns;
+        if (rotation == 180) {
+            // Bytes and bits reversed, then shifted over the padding that
+            // now leads.
+            const std::size_t bytes = (static_cast<std::size_t>(count) + 7) / 8;
+            const unsigned pad = static_cast<unsigned>(bytes * 8 - static_cast<std::size_t>(count));
+            for (std::size_t i = 0; i < bytes; ++i) turned_[i] = kBitReversed[bits[bytes - 1 - i]];
+            turned_[bytes] = 0;
+            for (std::size_t i = 0; i < bytes; ++i)
+                turned_[i] = static_cast<unsigned char>((turned_[i] << pad) | (turned_[i + 1] >> (8 - pad)));
+            bits = turned_.data();
         }
     } else {
         // A module column: clockwise, the bottom row comes first.
         const std::int64_t upright = rotation == 90 ? y : Height() - 1 - y;
         const int column = static_cast<int>((upright - quiet) / picture_.style.moduleWidth);
-        const std::int64_t moduleHeight = picture_.style.moduleHeight;
-        for (int row = 0; row < s.rows; ++row)
-            Fill(out, quiet + row * moduleHeight, moduleHeight, Module(row, column), rotation == 90);
+        const std::size_t byte = static_cast<std::size_t>(column) / 8;
+        const unsigned shift = 7 - static_cast<unsigned>(column) % 8;
+        count = s.rows;
+        std::memset(turned_.data(), 0, turned_.size());
+        for (int i = 0; i < count; ++i) {
+            const int row = rotation == 90 ? count - 1 - i : i;
+            const unsigned module = (s.matrix[static_cast<std::size_t>(row) * s.row_bytes + byte] >> shift) & 1;
+            turned_[static_cast<std::size_t>(i) / 8] |= static_cast<unsigned char>(module << (7 - i % 8));
+        }
+        bits = turned_.data();
     }
+    PaintModules(bits, count, out + quietBytes, rowBytes - quietBytes);
+    FillPixels(out + rowBytes - quietBytes, static_cast<std::size_t>(quiet), quietPixel, channels_);
+}
+
+std::int64_t PictureRows::PaintBand(std::int64_t y, unsigned char* first) {
+    const std::int64_t end = BandEnd(y);
+    const std::size_t rows = static_cast<std::size_t>(end - y);
+    if (y < picture_.quietPixels || y >= Height() - picture_.quietPixels) {
+        // A quiet band is one colour throughout.
+        FillPixels(first, rows * static_cast<std::size_t>(Width()),
+                   picture_.quietDark ? dark_ : light_, channels_);
+    } else {
+        Paint(y, first);
+        CopyRowDown(first, RowBytes(), rows);
+    }
+    return end;
 }
 
 }  // namespace pcd

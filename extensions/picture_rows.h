@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "picture.h"
 
@@ -18,9 +19,17 @@ struct Pixel {
 };
 Pixel PixelOf(std::uint32_t colour, int channels);
 
+// `count` pixels of one colour from `at` on.
+void FillPixels(unsigned char* at, std::size_t count, const Pixel& pixel, std::size_t channels);
+
+// Copies the first row_bytes bytes from `first` on over the next rows - 1
+// rows, `first` being the first of `rows` consecutive rows.
+void CopyRowDown(unsigned char* first, std::size_t rowBytes, std::size_t rows);
+
 class PictureRows {
 public:
-    // channels: 1 (grey) or 3 (RGB). The picture must outlive this object.
+    // channels: 1 (grey) or 3 (RGB). The picture must outlive this object,
+    // which one thread uses at a time.
     PictureRows(const Picture& picture, int channels);
 
     std::int64_t Width() const { return picture_.OutWidth(); }
@@ -32,18 +41,31 @@ public:
     std::int64_t BandEnd(std::int64_t y) const;
 
     // Row y (0 = top) of the drawn picture, RowBytes() bytes, into out.
-    void Paint(std::int64_t y, unsigned char* out) const;
+    void Paint(std::int64_t y, unsigned char* out);
+
+    // Rows y to BandEnd(y) - 1, one after the other from `first` on, RowBytes()
+    // apart; returns BandEnd(y).
+    std::int64_t PaintBand(std::int64_t y, unsigned char* first);
 
 private:
-    // `count` pixels from `position` on, mirrored when `reversed`.
-    void Fill(unsigned char* row, std::int64_t position, std::int64_t count, bool dark,
-              bool reversed) const;
-    bool Module(int row, int column) const;
+    // The pixels of `count` modules, bits packed from the high bit on, each
+    // unitBytes_ wide, at out, which has `room` bytes (at least the count's).
+    void PaintModules(const unsigned char* bits, int count, unsigned char* out, std::size_t room) const;
 
     const Picture& picture_;
     std::size_t channels_;
     Pixel dark_;
     Pixel light_;
+    std::size_t unitBytes_;   // one module along a drawn row
+    std::size_t groupBytes_;  // four modules
+    std::size_t entryBytes_;  // groupBytes_ rounded up to whole 8-byte words
+    // Groups wider than this are not worth a table: their modules fill quickly.
+    static constexpr std::size_t kMaxGroupBytes = 256;
+    // The pixels of each of the 16 groups of four modules, entryBytes_ apart,
+    // when groupBytes_ is at most kMaxGroupBytes.
+    bool grouped_;
+    unsigned char groups_[16 * kMaxGroupBytes];
+    std::vector<unsigned char> turned_;  // a row's modules reversed, or a module column
 };
 
 }  // namespace pcd

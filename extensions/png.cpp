@@ -136,7 +136,7 @@ pcd_status Write(const pcd_symbol* symbol, const pcd_png_options* given, pcd_wri
 
     // Every buffer is taken before the first byte goes out.
     const bool oneBit = BlackAndWhite(o);
-    const pcd::PictureRows painter(picture, oneBit ? 1 : 3);
+    pcd::PictureRows painter(picture, oneBit ? 1 : 3);
     const std::size_t width = static_cast<std::size_t>(painter.Width());
     const std::size_t rowBytes = oneBit ? (width + 7) / 8 : painter.RowBytes();
     std::vector<unsigned char> painted(oneBit ? painter.RowBytes() : 0);

@@ -60,7 +60,7 @@ pcd_status WriteRows(const pcd_symbol* symbol, const pcd_raster_options* options
     if (row == nullptr) return PCD_ERR_ARGUMENT;
     if (!PictureOf(symbol, options, &o, &picture, &failure)) return failure.status;
     const int channels = o.rgb ? 3 : 1;
-    const pcd::PictureRows rows(picture, channels);
+    pcd::PictureRows rows(picture, channels);
     std::vector<unsigned char> pixels(rows.RowBytes());
     pcd_raster_row out{static_cast<int>(rows.Width()), static_cast<int>(rows.Height()), channels,
                        0, pixels.data()};
@@ -88,6 +88,8 @@ pcd_raster* Render(const pcd_symbol* symbol, const pcd_raster_options* options) 
     const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * channels;
     if (bytes > SIZE_MAX / 2) return OutOfMemory();
 
+    // The painter first: what it takes is freed should the block not be.
+    pcd::PictureRows rows(picture, static_cast<int>(channels));
     pcd::BlockLayout layout;
     const std::size_t head = layout.Add(sizeof(pcd_raster));
     const std::size_t message = layout.Add(1);
@@ -104,14 +106,8 @@ pcd_raster* Render(const pcd_symbol* symbol, const pcd_raster_options* options) 
     raster->pixels = block + pixels;
 
     // Each band is painted once and copied down.
-    const pcd::PictureRows rows(picture, static_cast<int>(channels));
-    for (std::int64_t y = 0; y < rows.Height();) {
-        unsigned char* first = raster->pixels + static_cast<std::size_t>(y) * raster->stride;
-        rows.Paint(y, first);
-        const std::int64_t end = rows.BandEnd(y);
-        for (unsigned char* copy = first + raster->stride; ++y < end; copy += raster->stride)
-            std::memcpy(copy, first, raster->stride);
-    }
+    for (std::int64_t y = 0; y < rows.Height();)
+        y = rows.PaintBand(y, raster->pixels + static_cast<std::size_t>(y) * raster->stride);
     return raster;
 }
 

@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
 """Speed of the Python package, in one run: median µs per symbol of encode
 and of encode + to_png on W1 to W6, against zxing-cpp's Python writer
-(zxingcpp.write_barcode: str only, it returns a picture, so it is compared
-with encode + to_raster, the same work without the PNG file) and pdf417gen
-where it is installed; then encode on 1, 2 and 4 threads.
+(zxingcpp.write_barcode: str only, it returns a picture, an 8-bit grey
+numpy array) and pdf417gen where it is installed; then encode on 1, 2 and
+4 threads.
+
+Like for like: the ratio is the peer's time over encode + to_raster drawn
+as the picture the peer returns, its module width and height in pixels,
+its quiet zone and its 8-bit grey, read from the peer's own picture of W1
+at the start of the run. The to_raster column of the default look (2 x 6
+modules, quiet zone 2) is shown beside it.
 
     python/bench/benchmark.py [--short]
 """
@@ -73,6 +79,43 @@ def threaded_us(call, threads, calls):
     return (time.perf_counter() - start) / (threads * calls) * 1e6
 
 
+def runs(line):
+    """Lengths of the runs of equal values along a sequence."""
+    lengths, count = [], 1
+    for before, value in zip(line, line[1:]):
+        if value == before:
+            count += 1
+        else:
+            lengths.append(count)
+            count = 1
+    return lengths + [count]
+
+
+def peer_look(text):
+    """The draw options of the picture zxingcpp.write_barcode returns for
+    text: module=(width, height) and quiet in module widths, checked to be
+    an 8-bit grey picture of black on white with the same quiet zone on
+    every side."""
+    picture = zxingcpp.write_barcode(zxingcpp.BarcodeFormat.PDF417, text)
+    if picture.dtype.name != "uint8" or picture.ndim != 2 or set(picture.flat) != {0, 255}:
+        raise SystemExit(f"zxing-cpp's picture is {picture.dtype} of {picture.ndim} axes, not black and white grey")
+    dark = [[int(value == 0) for value in row] for row in picture.tolist()]
+    dark_rows = [y for y, row in enumerate(dark) if any(row)]
+    dark_columns = [x for x in range(len(dark[0])) if any(row[x] for row in dark)]
+    quiet = {dark_rows[0], len(dark) - 1 - dark_rows[-1], dark_columns[0], len(dark[0]) - 1 - dark_columns[-1]}
+    if len(quiet) != 1:
+        raise SystemExit(f"zxing-cpp's quiet zone differs by side: {sorted(quiet)}")
+    quiet = quiet.pop()
+    # Every row starts with the start pattern, 8 dark modules; the rows of a
+    # module row are equal, and a module row's height divides every band.
+    width = runs(dark[quiet])[1] // 8
+    bands = runs([tuple(row) for row in dark[quiet:len(dark) - quiet]])
+    height = min(bands)
+    if quiet % width or any(band % height for band in bands):
+        raise SystemExit(f"zxing-cpp's picture: module {width} x {height} does not fit quiet {quiet} or bands {set(bands)}")
+    return {"module": (width, height), "quiet": quiet // width}
+
+
 def fmt(value):
     return f"{value:10.1f}" if value is not None else f"{'-':>10}"
 
@@ -91,12 +134,18 @@ def main():
     print(f"pellicorde {pellicorde.__version__} for Python {sys.version.split()[0]}; "
           f"zxing-cpp: {'python3-zxing-cpp' if zxingcpp else 'not installed'}; "
           f"pdf417gen: {getattr(pdf417gen, '__version__', 'installed') if pdf417gen else 'not installed'}")
-    print("median µs per symbol (ratio: the peer's time over ours, encode + raster)")
-    print(f"{'':4}{'encode':>10}{'+to_png':>10}{'+raster':>10}{'zxing-cpp':>10}{'ratio':>8}{'pdf417gen':>10}{'ratio':>8}")
+    look = peer_look(text_of(loads["W1"][0])) if zxingcpp is not None else {"module": (1, 4), "quiet": 30}
+    print(f"median µs per symbol; +raster: encode + to_raster(), the default 2 x 6 look in grey; "
+          f"+peer's: encode + to_raster(module={look['module']}, quiet={look['quiet']}), the peer's picture "
+          f"(8-bit grey, module {look['module'][0]} x {look['module'][1]} px, quiet zone "
+          f"{look['quiet'] * look['module'][0]} px); ratio: the peer's time over +peer's")
+    print(f"{'':4}{'encode':>10}{'+to_png':>10}{'+raster':>10}{'+peer_s':>10}{'zxing-cpp':>10}{'ratio':>8}"
+          f"{'pdf417gen':>10}{'ratio':>8}".replace("+peer_s", "+peer's"))
     for name, (data, options) in loads.items():
         ours = median_us(lambda: pellicorde.encode(data, **options), rounds, budget)
         png = median_us(lambda: pellicorde.encode(data, **options).to_png(), rounds, budget)
         raster = median_us(lambda: pellicorde.encode(data, **options).to_raster(), rounds, budget)
+        alike = median_us(lambda: pellicorde.encode(data, **options).to_raster(**look), rounds, budget)
         text = text_of(data)
         zx = gen = None
         if zxingcpp is not None and text is not None:
@@ -105,7 +154,8 @@ def main():
             columns = options.get("columns", 6)
             gen = median_us(lambda: pdf417gen.render_image(pdf417gen.encode(text, columns=columns)),
                             rounds, budget)
-        print(f"{name:4}{fmt(ours)}{fmt(png)}{fmt(raster)}{fmt(zx)}{ratio(zx, raster)}{fmt(gen)}{ratio(gen, raster)}")
+        print(f"{name:4}{fmt(ours)}{fmt(png)}{fmt(raster)}{fmt(alike)}{fmt(zx)}{ratio(zx, alike)}"
+              f"{fmt(gen)}{ratio(gen, alike)}")
 
     counts = (1, 2, 4)
     print()

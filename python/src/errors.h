@@ -8,6 +8,9 @@
 #include <pybind11/pybind11.h>
 #include <pellicorde/pcd.h>
 
+#include <new>
+#include <string>
+
 namespace pellicorde_python {
 
 // Creates Error and the status classes as attributes of module.
@@ -19,6 +22,32 @@ void AddErrorClasses(pybind11::module_& module);
 // Raises OptionError for a keyword value the binding itself refuses (one the
 // C interface has no field for, such as a colour string).
 [[noreturn]] void RaiseOption(const std::string& message);
+
+// A function of the vectorcall protocol (METH_FASTCALL | METH_KEYWORDS)
+// over F, which returns its result or throws as the pybind11 functions do:
+// for the calls where pybind11's dispatch costs as much as the work.
+template <pybind11::object (*F)(PyObject* self, PyObject* const* args, Py_ssize_t positional,
+                                PyObject* keywordNames)>
+PyObject* VectorCallOf(PyObject* self, PyObject* const* args, Py_ssize_t positional, PyObject* keywordNames) {
+    try {
+        return F(self, args, positional, keywordNames).release().ptr();
+    } catch (pybind11::error_already_set& error) {
+        error.restore();
+    } catch (const pybind11::builtin_exception& error) {
+        error.set_error();
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    }
+    return nullptr;
+}
+
+// VectorCallOf<F> as a PyMethodDef takes it.
+template <pybind11::object (*F)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*)>
+PyCFunction VectorCall() {
+    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&VectorCallOf<F>));
+}
 
 }  // namespace pellicorde_python
 

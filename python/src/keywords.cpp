@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace py = pybind11;
@@ -224,9 +225,9 @@ const DrawKeyword kDrawKeywords[] = {
 };
 
 template <typename Table>
-const auto* Find(const Table& table, const std::string& name) {
+const auto* Find(const Table& table, const char* name) {
     for (const auto& entry : table)
-        if (name == entry.name) return &entry;
+        if (std::strcmp(name, entry.name) == 0) return &entry;
     return static_cast<decltype(&table[0])>(nullptr);
 }
 
@@ -240,32 +241,39 @@ bool IsGrey(std::uint32_t colour) {
 
 }  // namespace
 
-void ApplyEncodeKeywords(const py::kwargs& kwargs, Caller caller, EncodeRequest* request) {
-    if (!kwargs) return;
-    const char* function = caller == Caller::Encode ? "encode" : "encode_macro";
-    for (auto item : kwargs) {
-        std::string name = py::str(item.first);
-        const EncodeKeyword* keyword = Find(kEncodeKeywords, name);
-        if (keyword == nullptr) {
-            if (caller == Caller::Encode && name == "macro")
-                RaiseType("encode() makes one symbol; encode_macro() makes a Macro PDF417 sequence");
-            RaiseUnknown(function, name);
-        }
-        if (keyword->macroOnly && caller == Caller::Encode)
-            RaiseType("encode() takes no " + name + "; encode_macro() makes a Macro PDF417 sequence");
-        if (!item.second.is_none()) keyword->set(request, item.second, keyword->name);
+void ApplyEncodeKeyword(const char* name, py::handle value, Caller caller, EncodeRequest* request) {
+    const EncodeKeyword* keyword = Find(kEncodeKeywords, name);
+    if (keyword == nullptr) {
+        if (caller == Caller::Encode && std::strcmp(name, "macro") == 0)
+            RaiseType("encode() makes one symbol; encode_macro() makes a Macro PDF417 sequence");
+        RaiseUnknown(caller == Caller::Encode ? "encode" : "encode_macro", name);
     }
+    if (keyword->macroOnly && caller == Caller::Encode)
+        RaiseType(std::string("encode() takes no ") + name + "; encode_macro() makes a Macro PDF417 sequence");
+    if (!value.is_none()) keyword->set(request, value, keyword->name);
+}
+
+void ApplyEncodeKeywords(const py::kwargs& kwargs, Caller caller, EncodeRequest* request) {
+    if (kwargs)
+        for (auto item : kwargs) ApplyEncodeKeyword(KeywordName(item.first), item.second, caller, request);
     if (caller == Caller::EncodeMacro) request->options.macro = 1;
+}
+
+void ApplyDrawKeyword(const char* name, py::handle value, const char* function, Drawing* drawing) {
+    const DrawKeyword* keyword = Find(kDrawKeywords, name);
+    if (keyword == nullptr) RaiseUnknown(function, name);
+    if (!value.is_none()) keyword->set(drawing, value, keyword->name);
 }
 
 void ApplyDrawKeywords(const py::kwargs& kwargs, const char* function, Drawing* drawing) {
     if (!kwargs) return;
-    for (auto item : kwargs) {
-        std::string name = py::str(item.first);
-        const DrawKeyword* keyword = Find(kDrawKeywords, name);
-        if (keyword == nullptr) RaiseUnknown(function, name);
-        if (!item.second.is_none()) keyword->set(drawing, item.second, keyword->name);
-    }
+    for (auto item : kwargs) ApplyDrawKeyword(KeywordName(item.first), item.second, function, drawing);
+}
+
+const char* KeywordName(py::handle key) {
+    const char* name = PyUnicode_AsUTF8(key.ptr());
+    if (name == nullptr) throw py::error_already_set();
+    return name;
 }
 
 pcd_raster_options RasterOptions(const Drawing& drawing) {

@@ -29,9 +29,13 @@ struct EncodeRequest {
 // has are refused by encode with a TypeError naming encode_macro.
 enum class Caller { Encode, EncodeMacro };
 
-// Sets request from kwargs (which may be null); an unknown keyword or a
-// wrong type is a TypeError.
+// A keyword's name as UTF-8: a keyword is a str, whose UTF-8 Python keeps.
+const char* KeywordName(pybind11::handle key);
+
+// Sets request from kwargs (which may be null), or from one keyword; an
+// unknown keyword or a wrong type is a TypeError.
 void ApplyEncodeKeywords(const pybind11::kwargs& kwargs, Caller caller, EncodeRequest* request);
+void ApplyEncodeKeyword(const char* name, pybind11::handle value, Caller caller, EncodeRequest* request);
 
 // The drawing options: module=(w, h) or w, quiet, fg, bg, invert, rotate, dpi.
 struct Drawing {
@@ -48,6 +52,7 @@ struct Drawing {
 };
 
 void ApplyDrawKeywords(const pybind11::kwargs& kwargs, const char* function, Drawing* drawing);
+void ApplyDrawKeyword(const char* name, pybind11::handle value, const char* function, Drawing* drawing);
 
 // The renderers' options for a drawing: the module size given, else the one
 // calibrated for the dpi (as MakePDF417Ex derives it), else 2 x 6; under

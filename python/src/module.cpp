@@ -10,6 +10,7 @@
 #include "render.h"
 #include "symbol.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -59,10 +60,7 @@ private:
 // handing the GIL to a waiting thread and getting it back, so it keeps it.
 constexpr size_t kReleaseFrom = 128;
 
-std::shared_ptr<const Sequence> Run(py::handle data, const py::kwargs& kwargs, Caller caller) {
-    Input input(data);
-    EncodeRequest request;
-    ApplyEncodeKeywords(kwargs, caller, &request);
+std::shared_ptr<const Sequence> Run(const Input& input, const EncodeRequest& request) {
     pcd_result* result;
     if (input.size() < kReleaseFrom && !request.options.macro) {
         result = pcd_encode(input.bytes(), input.size(), &request.options);
@@ -75,8 +73,41 @@ std::shared_ptr<const Sequence> Run(py::handle data, const py::kwargs& kwargs, C
     return sequence;
 }
 
-Symbol Encode(py::handle data, const py::kwargs& kwargs) {
-    return Symbol(Run(data, kwargs, Caller::Encode), 0);
+std::shared_ptr<const Sequence> Run(py::handle data, const py::kwargs& kwargs, Caller caller) {
+    Input input(data);
+    EncodeRequest request;
+    ApplyEncodeKeywords(kwargs, caller, &request);
+    return Run(input, request);
+}
+
+// encode() with Python's vectorcall protocol rather than pybind11's
+// dispatch, whose keyword dict and overload search cost about as much as
+// encoding a short input.
+py::object Encode(PyObject*, PyObject* const* args, Py_ssize_t positional, PyObject* keywordNames) {
+    if (positional > 1) {
+        PyErr_Format(PyExc_TypeError, "encode() takes 1 positional argument but %zd were given", positional);
+        throw py::error_already_set();
+    }
+    PyObject* data = positional == 1 ? args[0] : nullptr;
+    const Py_ssize_t keywords = keywordNames == nullptr ? 0 : PyTuple_GET_SIZE(keywordNames);
+    EncodeRequest request;
+    for (Py_ssize_t i = 0; i < keywords; ++i) {
+        const char* name = KeywordName(PyTuple_GET_ITEM(keywordNames, i));
+        if (std::strcmp(name, "data") != 0) {
+            ApplyEncodeKeyword(name, args[positional + i], Caller::Encode, &request);
+        } else if (data == nullptr) {
+            data = args[positional + i];
+        } else {
+            PyErr_SetString(PyExc_TypeError, "encode() got multiple values for argument 'data'");
+            throw py::error_already_set();
+        }
+    }
+    if (data == nullptr) {
+        PyErr_SetString(PyExc_TypeError, "encode() missing 1 required argument: 'data'");
+        throw py::error_already_set();
+    }
+    Input input(data);
+    return py::cast(Symbol(Run(input, request), 0));
 }
 
 py::list EncodeMacro(py::handle data, const py::kwargs& kwargs) {
@@ -125,7 +156,9 @@ PYBIND11_MODULE(_pellicorde, module) {
     AddErrorClasses(module);
     AddSymbolClass(module);
     AddRasterClass(module);
-    module.def("encode", &Encode, py::arg("data"), kEncodeDoc);
+    static PyMethodDef encode = {"encode", VectorCall<Encode>(), METH_FASTCALL | METH_KEYWORDS, kEncodeDoc};
+    module.add_object("encode", py::reinterpret_steal<py::object>(
+                                    PyCFunction_NewEx(&encode, nullptr, module.attr("__name__").ptr())));
     module.def("encode_macro", &EncodeMacro, py::arg("data"), kEncodeMacroDoc);
     module.def(
         "dots_for_mm", [](double mm, double dpi) { return pcd_dots_for_mm(mm, dpi); }, py::arg("mm"),

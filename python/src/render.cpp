@@ -20,11 +20,66 @@ using SvgPtr = std::unique_ptr<pcd_svg, Deleter<pcd_svg, pcd_svg_free>>;
 using PngPtr = std::unique_ptr<pcd_png, Deleter<pcd_png, pcd_png_free>>;
 using DocumentPtr = std::unique_ptr<pcd_document, Deleter<pcd_document, pcd_document_free>>;
 
-// A raster's pixels as a read-only buffer, (height, width) or (height,
-// width, 3).
-struct Pixels {
-    RasterPtr raster;
+// The owner of a raster's pixels, exporting them as a read-only buffer of
+// (height, width) or (height, width, 3) bytes: a plain CPython type, so that
+// handing out a picture costs one small object and no copy.
+struct PixelsObject {
+    PyObject_HEAD
+    pcd_raster* raster;
+    int ndim;
+    Py_ssize_t shape[3];
+    Py_ssize_t strides[3];
 };
+
+PyTypeObject* pixelsType = nullptr;
+
+void PixelsDealloc(PyObject* self) {
+    pcd_raster_free(reinterpret_cast<PixelsObject*>(self)->raster);
+    PyTypeObject* type = Py_TYPE(self);
+    type->tp_free(self);
+    Py_DECREF(type);
+}
+
+int PixelsGetBuffer(PyObject* self, Py_buffer* view, int flags) {
+    auto* pixels = reinterpret_cast<PixelsObject*>(self);
+    if ((flags & PyBUF_WRITABLE) == PyBUF_WRITABLE) {
+        view->obj = nullptr;
+        PyErr_SetString(PyExc_BufferError, "the pixels are read-only");
+        return -1;
+    }
+    const pcd_raster& r = *pixels->raster;
+    // The rows follow each other: a consumer without shapes gets the bytes.
+    view->buf = r.pixels;
+    view->obj = Py_NewRef(self);
+    view->len = static_cast<Py_ssize_t>(r.stride) * r.height;
+    view->readonly = 1;
+    view->itemsize = 1;
+    view->format = (flags & PyBUF_FORMAT) == PyBUF_FORMAT ? const_cast<char*>("B") : nullptr;
+    const bool shaped = (flags & PyBUF_ND) == PyBUF_ND;
+    view->ndim = shaped ? pixels->ndim : 1;
+    view->shape = shaped ? pixels->shape : nullptr;
+    view->strides = (flags & PyBUF_STRIDES) == PyBUF_STRIDES ? pixels->strides : nullptr;
+    view->suboffsets = nullptr;
+    view->internal = nullptr;
+    return 0;
+}
+
+// The exporter of the raster's pixels, which then owns the raster.
+py::object PixelsOwner(RasterPtr raster) {
+    py::object owner = py::reinterpret_steal<py::object>(PyType_GenericAlloc(pixelsType, 0));
+    if (!owner) throw py::error_already_set();
+    auto* pixels = reinterpret_cast<PixelsObject*>(owner.ptr());
+    const pcd_raster& r = *raster;
+    pixels->ndim = r.channels == 1 ? 2 : 3;
+    pixels->shape[0] = r.height;
+    pixels->shape[1] = r.width;
+    pixels->shape[2] = r.channels;
+    pixels->strides[0] = static_cast<Py_ssize_t>(r.stride);
+    pixels->strides[1] = r.channels;
+    pixels->strides[2] = 1;
+    pixels->raster = raster.release();
+    return owner;
+}
 
 Drawing ReadDrawing(const py::kwargs& draw, const char* function) {
     Drawing drawing;
@@ -32,8 +87,8 @@ Drawing ReadDrawing(const py::kwargs& draw, const char* function) {
     return drawing;
 }
 
-RasterPtr Raster(const Symbol& symbol, const py::kwargs& draw, const char* function) {
-    pcd_raster_options options = RasterOptions(ReadDrawing(draw, function));
+RasterPtr Raster(const Symbol& symbol, const Drawing& drawing) {
+    pcd_raster_options options = RasterOptions(drawing);
     RasterPtr raster;
     {
         py::gil_scoped_release released;
@@ -135,8 +190,20 @@ py::bytes ToPng(const Symbol& symbol, const py::kwargs& draw) {
     return py::bytes(reinterpret_cast<const char*>(png->bytes), png->length);
 }
 
-py::memoryview ToRaster(const Symbol& symbol, const py::kwargs& draw) {
-    return py::memoryview(py::buffer(py::cast(Pixels{Raster(symbol, draw, "to_raster")})));
+py::object ToRaster(PyObject* self, PyObject* const* args, Py_ssize_t positional, PyObject* keywordNames) {
+    if (positional != 0) {
+        PyErr_Format(PyExc_TypeError, "to_raster() takes keyword arguments only, not %zd positional", positional);
+        throw py::error_already_set();
+    }
+    const Symbol& symbol = py::cast<const Symbol&>(py::handle(self));
+    Drawing drawing;
+    const Py_ssize_t keywords = keywordNames == nullptr ? 0 : PyTuple_GET_SIZE(keywordNames);
+    for (Py_ssize_t i = 0; i < keywords; ++i)
+        ApplyDrawKeyword(KeywordName(PyTuple_GET_ITEM(keywordNames, i)), args[i], "to_raster", &drawing);
+    py::object owner = PixelsOwner(Raster(symbol, drawing));
+    py::memoryview view = py::reinterpret_steal<py::memoryview>(PyMemoryView_FromObject(owner.ptr()));
+    if (!view) throw py::error_already_set();
+    return view;
 }
 
 py::object ToImage(const Symbol& symbol, const py::kwargs& draw) {
@@ -149,25 +216,26 @@ py::object ToImage(const Symbol& symbol, const py::kwargs& draw) {
                        "Symbol.to_image() needs Pillow (pip install Pillow; Debian: python3-pil)");
         throw py::error_already_set();
     }
-    RasterPtr raster = Raster(symbol, draw, "to_image");
-    py::bytes pixels(reinterpret_cast<const char*>(raster->pixels), raster->stride * raster->height);
-    return image.attr("frombytes")(raster->channels == 3 ? "RGB" : "L",
-                                   py::make_tuple(raster->width, raster->height), pixels);
+    RasterPtr raster = Raster(symbol, ReadDrawing(draw, "to_image"));
+    const char* mode = raster->channels == 3 ? "RGB" : "L";
+    py::tuple size = py::make_tuple(raster->width, raster->height);
+    // Pillow copies the pixels it is given, as plain bytes.
+    return image.attr("frombytes")(mode, size, PixelsOwner(std::move(raster)));
 }
 
 void AddRasterClass(py::module_& module) {
-    py::class_<Pixels>(module, "_Pixels", py::buffer_protocol(), "The pixels of Symbol.to_raster().")
-        .def_buffer([](Pixels& p) {
-            const pcd_raster& r = *p.raster;
-            py::ssize_t height = r.height, width = r.width, channels = r.channels,
-                        stride = static_cast<py::ssize_t>(r.stride);
-            if (channels == 1)
-                return py::buffer_info(r.pixels, 1, py::format_descriptor<unsigned char>::format(), 2,
-                                       {height, width}, {stride, py::ssize_t{1}}, /*readonly=*/true);
-            return py::buffer_info(r.pixels, 1, py::format_descriptor<unsigned char>::format(), 3,
-                                   {height, width, channels}, {stride, channels, py::ssize_t{1}},
-                                   /*readonly=*/true);
-        });
+    static PyType_Slot slots[] = {
+        {Py_tp_doc, const_cast<char*>("The pixels of Symbol.to_raster().")},
+        {Py_tp_dealloc, reinterpret_cast<void*>(&PixelsDealloc)},
+        {Py_bf_getbuffer, reinterpret_cast<void*>(&PixelsGetBuffer)},
+        {0, nullptr},
+    };
+    static PyType_Spec spec = {"pellicorde._pellicorde._Pixels", sizeof(PixelsObject), 0, Py_TPFLAGS_DEFAULT,
+                               slots};
+    PyObject* type = PyType_FromSpec(&spec);
+    if (type == nullptr) throw py::error_already_set();
+    pixelsType = reinterpret_cast<PyTypeObject*>(type);
+    module.attr("_Pixels") = py::reinterpret_steal<py::object>(type);
 }
 
 }  // namespace pellicorde_python

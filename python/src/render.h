@@ -12,7 +12,8 @@ namespace pellicorde_python {
 
 pybind11::str ToSvg(const Symbol& symbol, const pybind11::kwargs& draw);
 pybind11::bytes ToPng(const Symbol& symbol, const pybind11::kwargs& draw);
-pybind11::memoryview ToRaster(const Symbol& symbol, const pybind11::kwargs& draw);
+// Symbol.to_raster(**draw), a vectorcall method (see VectorCallOf).
+pybind11::object ToRaster(PyObject* self, PyObject* const* args, Py_ssize_t positional, PyObject* keywordNames);
 pybind11::object ToImage(const Symbol& symbol, const pybind11::kwargs& draw);
 // The print formats: module sizes in printer dots of `dpi` (PDF and EPS at
 // that physical size, 72 dpi without one).

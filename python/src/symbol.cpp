@@ -1,5 +1,6 @@
 #include "symbol.h"
 
+#include "errors.h"
 #include "render.h"
 
 #include <pybind11/stl.h>
@@ -85,9 +86,10 @@ void AddSymbolClass(py::module_& module) {
                                    {m.rows, m.columns}, {m.columns, py::ssize_t{1}}, /*readonly=*/true);
         });
 
-    py::class_<Symbol>(module, "Symbol",
+    py::class_<Symbol> symbol(module, "Symbol",
                        "One PDF417 symbol: its shape, codewords and modules, and its pictures.\n\n"
-                       "Made by encode() and encode_macro(); immutable.")
+                       "Made by encode() and encode_macro(); immutable.");
+    symbol
         .def_property_readonly("rows", [](const Symbol& s) { return s.raw().rows; }, "Rows, 3 to 90.")
         .def_property_readonly("columns", [](const Symbol& s) { return s.raw().columns; }, "Data columns, 1 to 30.")
         .def_property_readonly("level", [](const Symbol& s) { return s.raw().level; },
@@ -129,10 +131,6 @@ void AddSymbolClass(py::module_& module) {
              "rotate=0 (clockwise, 0/90/180/270), dpi=None (an int or (x, y), 1..8999: without\n"
              "module, the module size calibrated for it, as MakePDF417Ex derives it; the\n"
              "resolution recorded in the PNG; in SVG the size in millimetres).")
-        .def("to_raster", &ToRaster,
-             "to_raster(**draw) -> memoryview\n\n"
-             "The pixels as a read-only memoryview of uint8: shape (height, width) in grey, or\n"
-             "(height, width, 3) RGB when a colour is not a grey. Draw options as for to_png().")
         .def("to_image", &ToImage,
              "to_image(**draw) -> PIL.Image.Image\n\n"
              "The picture as a Pillow image ('L' or 'RGB'); needs Pillow. Draw options as for to_png().")
@@ -152,6 +150,13 @@ void AddSymbolClass(py::module_& module) {
              "ESC/POS raster commands (GS v 0) of the dot bitmap; draw options as for to_zpl().\n"
              "A symbol wider than 576 dots raises ImageSizeError.")
         .def("__repr__", &Repr);
+    static PyMethodDef toRaster = {"to_raster", VectorCall<ToRaster>(), METH_FASTCALL | METH_KEYWORDS,
+                                   "to_raster(**draw) -> memoryview\n\n"
+                                   "The pixels as a read-only memoryview of uint8: shape (height, width) in grey, or\n"
+                                   "(height, width, 3) RGB when a colour is not a grey. Draw options as for "
+                                   "to_png()."};
+    symbol.attr("to_raster") = py::reinterpret_steal<py::object>(
+        PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(symbol.ptr()), &toRaster));
 }
 
 }  // namespace pellicorde_python

@@ -85,31 +85,52 @@ pcd_raster_options RasterOptions(int rotation) {
     return options;
 }
 
-TEST(Raster, GreyPixelsAndEveryRotation) {
-    for (int columns : {1, 4}) {
+// Looks that take each way of painting a row: a pixel a module, a few
+// pixels a module, modules wider than a painted group, no quiet zone (a row
+// ends right after its last module), and zxing-cpp's picture.
+TEST(Raster, PixelsOfEveryLookAndRotation) {
+    struct Look {
+        int moduleWidth, moduleHeight, quiet;
+    };
+    const Look kLooks[] = {{kModuleWidth, kModuleHeight, kQuiet}, {1, 4, 30}, {1, 1, 0},
+                           {2, 3, 0},                             {5, 2, 1}, {70, 1, 1}};
+    for (int columns : {1, 4, 5}) {
         capi_test::Result result = EncodeText(columns);
         const pcd_symbol& s = result->symbols[0];
+        for (const Look& look : kLooks) {
+            int width, height;
+            const std::vector<bool> upright =
+                ExpectedUpright(s, look.moduleWidth, look.moduleHeight, look.quiet, &width, &height);
+            for (int rotation : {0, 90, 180, 270}) {
+                for (int rgb : {0, 1}) {
+                    SCOPED_TRACE("columns " + std::to_string(columns) + ", module " +
+                                 std::to_string(look.moduleWidth) + " x " + std::to_string(look.moduleHeight) +
+                                 ", quiet " + std::to_string(look.quiet) + ", rotation " +
+                                 std::to_string(rotation) + ", rgb " + std::to_string(rgb));
+                    pcd_raster_options options = RasterOptions(rotation);
+                    options.module_width = look.moduleWidth;
+                    options.module_height = look.moduleHeight;
+                    options.quiet = look.quiet;
+                    options.rgb = rgb;
+                    pcd_raster* raster = pcd_render_raster(&s, &options);
+                    ASSERT_EQ(raster->status, PCD_OK) << raster->message;
+                    int w, h;
+                    const std::vector<bool> expected = Turn(upright, width, height, rotation, &w, &h);
+                    const int channels = rgb ? 3 : 1;
+                    ASSERT_EQ(raster->width, w);
+                    ASSERT_EQ(raster->height, h);
+                    ASSERT_EQ(raster->channels, channels);
+                    ASSERT_EQ(raster->stride, static_cast<std::size_t>(w) * channels);
+                    std::size_t wrong = 0;
+                    for (std::size_t i = 0; i < expected.size() * channels; ++i)
+                        wrong += raster->pixels[i] != (expected[i / channels] ? 0 : 255);
+                    EXPECT_EQ(wrong, 0u) << "pixel bytes differ";
+                    pcd_raster_free(raster);
+                }
+            }
+        }
         int width, height;
         const std::vector<bool> upright = ExpectedUpright(s, kModuleWidth, kModuleHeight, kQuiet, &width, &height);
-        for (int rotation : {0, 90, 180, 270}) {
-            SCOPED_TRACE("columns " + std::to_string(columns) + ", rotation " + std::to_string(rotation));
-            const pcd_raster_options options = RasterOptions(rotation);
-            pcd_raster* raster = pcd_render_raster(&s, &options);
-            ASSERT_EQ(raster->status, PCD_OK) << raster->message;
-            int w, h;
-            const std::vector<bool> expected = Turn(upright, width, height, rotation, &w, &h);
-            ASSERT_EQ(raster->width, w);
-            ASSERT_EQ(raster->height, h);
-            ASSERT_EQ(raster->channels, 1);
-            ASSERT_EQ(raster->stride, static_cast<std::size_t>(w));
-            std::size_t wrong = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    wrong += raster->pixels[static_cast<std::size_t>(y) * w + x] !=
-                             (expected[static_cast<std::size_t>(y) * w + x] ? 0 : 255);
-            EXPECT_EQ(wrong, 0u) << "pixels differ";
-            pcd_raster_free(raster);
-        }
         EXPECT_EQ(DecodedText(ToGrey(upright, width, height)), kText);
     }
 }
