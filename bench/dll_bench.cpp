@@ -2,16 +2,18 @@
 // run. MakePDF417 at 2 x 6 modules and MakePDF417Ex at 1 x 3, 5 x 1, 3 x 10
 // and 5 x 16 (derived for 100, 600 x 20, 300 and 600 dpi, empty calibration
 // path) of "PDF417" and of a workload text (encode, DIB section, the pixels,
-// DeleteObject), each against the per-module GDI drawing of the same symbol
-// at the same size: PrtPDF417 with the same resolution onto a memory DC
-// holding a 16-bit DIB section, which paints every module with its own GDI
-// pen, brush, selections and Rectangle.
+// DeleteObject), each against the per-module GDI path of the same export:
+// the export's own steps (screen DC, memory DC, a 16-bit DIB section
+// selected into it, DeleteDC, DeleteObject) around PrtPDF417 with the same
+// resolution, which paints every module with its own GDI pen, brush,
+// selections and Rectangle. The drawing alone, onto a DC made once, is
+// shown beside it.
 //
 //   pellicorde_dll_bench.exe <Pellicorde.dll> <workload file> [label]
 //
 // Prints one table: per row the median time per call of each side over 31
 // batches of about 4 ms, the sides taking turns, the ratio GDI / ours of
-// those medians, and what a new DIB section of that size costs by itself
+// those medians, the per-module drawing alone, and what a new DIB section of that size costs by itself
 // (created, each page written once, deleted: the floor of any new bitmap);
 // then the goal's lines (>= 10 on every row). Figures only: the exit status
 // is 0 whatever they say, 1 when something cannot run.
@@ -148,6 +150,32 @@ void NewDibFloor(int width, int height) {
     DeleteObject(bitmap);
 }
 
+// The export's bitmap drawn module by module: its device contexts and DIB
+// section made and deleted per call as the export does, PrtPDF417 between.
+template <typename Draw>
+void PerModuleBitmap(int width, int height, const Draw& draw) {
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ kept = SelectObject(memory, bitmap);
+    SetBkMode(memory, TRANSPARENT);
+    SetBkColor(memory, 0);
+    draw(memory);
+    SelectObject(memory, kept);
+    DeleteDC(screen);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+}
+
 struct Symbol {
     std::string label;
     std::string text;
@@ -230,9 +258,9 @@ int main(int argc, char** argv) {
                  int(sizeof(void*) * 8), argv[1]);
     const ModuleSize sizes[] = {{2, 6, 0, 0}, {1, 3, 100, 100}, {5, 1, 600, 20},
                                 {3, 10, 300, 300}, {5, 16, 600, 600}};
-    std::fprintf(report, "  %-24s %-20s %10s %9s %13s %9s %13s\n", "symbol",
+    std::fprintf(report, "  %-24s %-20s %10s %9s %13s %9s %13s %13s\n", "symbol",
                  "export, module size", "px", "ours us", "per-module us", "GDI/ours",
-                 "new DIB us");
+                 "draw only us", "new DIB us");
     int missing = 0;
     std::vector<std::string> goals;
     for (Symbol& s : symbols) {
@@ -254,18 +282,19 @@ int main(int argc, char** argv) {
             }
             const char* text = s.text.data();
             const int length = int(s.text.size());
+            const auto draw = [&](HDC dc) {
+                dll.prt(dc, 0, 0, "", text, length, 0, 0, 0, 0, 0, 0, 0, m.xDpi, m.yDpi, 0, 0);
+            };
             const std::vector<double> t = InterleavedMedians(
                 {[&] { DeleteObject(MakeAt(dll, s, m)); },
-                 [&] {
-                     dll.prt(target.dc(), 0, 0, "", text, length, 0, 0, 0, 0, 0, 0, 0, m.xDpi,
-                             m.yDpi, 0, 0);
-                 },
+                 [&] { PerModuleBitmap(width, height, [&](HDC dc) { draw(dc); }); },
+                 [&] { draw(target.dc()); },
                  [&] { NewDibFloor(width, height); }});
-            const double ours = t[0], gdi = t[1], floor = t[2];
+            const double ours = t[0], gdi = t[1], drawOnly = t[2], floor = t[3];
             const std::string size = std::to_string(width) + "x" + std::to_string(height);
-            std::fprintf(report, "  %-24s %-20s %10s %9.1f %13.1f %9.2f %13.1f\n",
+            std::fprintf(report, "  %-24s %-20s %10s %9.1f %13.1f %9.2f %13.1f %13.1f\n",
                          s.label.c_str(), how.c_str(), size.c_str(), ours * 1e6, gdi * 1e6,
-                         gdi / ours, floor * 1e6);
+                         gdi / ours, drawOnly * 1e6, floor * 1e6);
             char line[200];
             std::snprintf(line, sizeof line, "  %-60s %8.2f  (>= 10)  %s\n",
                           (how + " vs per-module GDI, " + s.label).c_str(), gdi / ours,

@@ -4,8 +4,8 @@
 # architecture booted once for the report (and removed after it), and
 # prints its table: MakePDF417 (2x6) and MakePDF417Ex
 # at module sizes 1x3, 5x1, 3x10 and 5x16, of "PDF417" and of the W3 text,
-# against the per-module GDI drawing of the same symbols at the same sizes
-# (PrtPDF417 on a memory DC holding a 16-bit DIB section), with the ratio and
+# against the per-module GDI path of the same exports (their device contexts
+# and DIB section around PrtPDF417 at the same sizes), with the ratio and
 # each goal's line (at least 10x, met or not met). Figures only:
 # the exit status is 0 whatever they say, non-zero when something cannot be
 # built or run.

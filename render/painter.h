@@ -123,9 +123,8 @@ private:
     // pixels the library may write itself (painter_pixels.cpp); false, with
     // nothing drawn, otherwise.
     bool DrawOnPixelsOfDc();
-    // Writes the encoded symbol from its matrix into a new DIB section of
-    // exactly its size at the current module size, with no device context;
-    // releases the matrix. Null, with nothing
+    // Draws the encoded symbol into a new DIB section of exactly its size at
+    // the current module size; releases the matrix. Null, with nothing
     // created, when the size is not positive or does not fit.
     pcdgdi::HBITMAP PaintNewBitmap();
 };

@@ -10,6 +10,7 @@
 using pcdgdi::CDC;
 using pcdgdi::HBITMAP;
 using pcdgdi::HDC;
+using pcdgdi::HGDIOBJ;
 
 bool CPdf417Painter::EncodeInput(const char* text, int textLength, int rows, int columns,
                                  int eccLevel) {
@@ -52,24 +53,41 @@ HBITMAP CPdf417Painter::PaintNewBitmap() {
     info.bmiHeader.biBitCount = 16;
     info.bmiHeader.biCompression = pcdgdi::BI_RGB;
 
-    // The bitmap is ours and fresh: its pixels are those the modules'
-    // rectangles would cover in a new memory DC's default copy mode (left to
-    // right - 1, top to bottom - 1), written straight from the matrix at
-    // every module size. No device context takes part: a 16-bit BI_RGB DIB
-    // with DIB_RGB_COLORS reads nothing from one, and under Wine opening the
-    // screen's alone costs more than all the pixels of most symbols. (Wine's
-    // GDI also leaves out some rectangles 1 pixel wide or high; the matrix
-    // is what they cover by definition.) Every pixel is written below, so
-    // the bitmap need not be cleared first.
+    HDC screen = pcdgdi::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    HDC memory = pcdgdi::CreateCompatibleDC(screen);
     void* bits = nullptr;
-    HBITMAP bitmap = pcdgdi::CreateDIBSectionToOverwrite(nullptr, &info, pcdgdi::DIB_RGB_COLORS,
+    // Every pixel of the bitmap is a module's, painted below whichever way
+    // the drawing goes: it need not be cleared first.
+    HBITMAP bitmap = pcdgdi::CreateDIBSectionToOverwrite(screen, &info, pcdgdi::DIB_RGB_COLORS,
                                                          &bits, nullptr, 0);
-    if (bitmap != nullptr && bits != nullptr)
-        pcdrender::WriteMatrixBitmap(
-            pcdrender::MatrixPicture{symbol.matrix, symbol.rowCount, symbol.moduleColumns,
-                                     moduleWidth, moduleHeight, pcdgdi::pixels::PixelOf(barColor),
-                                     pcdgdi::pixels::PixelOf(spaceColor)},
-            bits);
+    if (bitmap != nullptr) {
+        HGDIOBJ kept = pcdgdi::SelectObject(memory, bitmap);
+        CDC target;
+        target.Attach(memory);
+        target.SetBkMode(pcdgdi::TRANSPARENT);
+        target.SetBkColor(0);
+        dc = &target;
+        // The bitmap is ours, fresh and in the DC's default state (copy
+        // mode): its pixels are those the modules' rectangles cover, written
+        // straight from the matrix once GDI has finished with them, at every
+        // module size (Wine's GDI leaves out some rectangles 1 pixel wide or
+        // high; the matrix is what they cover by definition).
+        pcdgdi::GdiFlush();
+        if (bits != nullptr && target.GetROP2() == pcdgdi::R2_COPYPEN) {
+            pcdrender::WriteMatrixBitmap(
+                pcdrender::MatrixPicture{symbol.matrix, symbol.rowCount, symbol.moduleColumns,
+                                         moduleWidth, moduleHeight,
+                                         pcdgdi::pixels::PixelOf(barColor),
+                                         pcdgdi::pixels::PixelOf(spaceColor)},
+                bits);
+        } else {
+            Draw();
+        }
+        target.Detach();
+        pcdgdi::SelectObject(memory, kept);
+    }
+    pcdgdi::DeleteDC(screen);
+    pcdgdi::DeleteDC(memory);
     FreeSymbolMatrix(&symbol);
     return bitmap;
 }

@@ -231,8 +231,7 @@ typedef struct pcd_options {
      * be needed. Any difference is PCD_ERR_VERIFY, whose message names the
      * symbol and the first differing byte or field; no symbol is returned.
      * Costs one to three more encodings' time (bench/report.sh measures
-     * it). Default 0. Not with micro (PCD_ERR_OPTION): the decoder
-     * does not read MicroPDF417 in this version. */
+     * it). Default 0. MicroPDF417 symbols (micro) are verified too. */
     int verify;
 
     /* nonzero: each trace line holds every byte of its segment, zero bytes
@@ -250,8 +249,8 @@ typedef struct pcd_options {
      * exact_shape with rows and columns asks for that very size, which must
      * be one of the 34 and hold the data (else PCD_ERR_OPTION or
      * PCD_ERR_CAPACITY). rows without exact_shape, columns above 4, a
-     * level, compact and verify are PCD_ERR_OPTION. reader_init, eci,
-     * utf8, optimal and macro (Macro MicroPDF417: each symbol of the
+     * level and compact are PCD_ERR_OPTION. reader_init, eci, utf8,
+     * optimal, verify and macro (Macro MicroPDF417: each symbol of the
      * sequence as large as columns or the exact size allow, else 4 x 44)
      * work as for PDF417. At most
      * PCD_MICRO_MAX_DATA_CODEWORDS data codewords, with no length
@@ -734,7 +733,8 @@ PCD_API pcd_document* PCD_CALL pcd_render_escpos(const pcd_symbol* symbol,
  * (unreadable codewords) up to the level's capacity (erasures + 2 x errors
  * <= 2^(level+1) - 2) and decompacts text, byte and numeric compaction,
  * ECI designators, reader initialisation and the Macro PDF417 control
- * block. MicroPDF417 is not read in this version (PCD_ERR_DECODE). Beyond
+ * block. MicroPDF417 symbols are read too (their row address patterns;
+ * flags PCD_SYMBOL_MICRO, level -1). Beyond
  * the capacity damage is reported as unreadable, or may decode as another
  * consistent symbol; within it the original always comes back. */
 
