@@ -105,6 +105,115 @@ bool WriteInPlace(const pcdfile::AtomicFile& file, bool truncate, const ContentP
     return ok;
 }
 
+// The content of a target to be replaced or made, on its way: held in
+// memory up to kGathered bytes, so that a small file is made, written and
+// put in place in one go (named from the start when it replaces one, the
+// signals held meanwhile); past that the new file is started, unnamed, and
+// written as the pieces come (or, where the directory takes no new file,
+// the existing one is written in place, truncated at the first bytes).
+class Outgoing {
+public:
+    Outgoing(pcdfile::AtomicFile* file, const std::string& shown,
+             pcdfile::Durability durability, pcdfile::CleanedDirectories* cleaned)
+        : file_(file), shown_(shown), durability_(durability), cleaned_(cleaned) {}
+    ~Outgoing() {
+        if (inPlace_ >= 0) close(inPlace_);
+    }
+
+    // A piece of the content; false with failure() set.
+    bool Put(const char* data, std::size_t size) {
+        if (fd_ < 0 && gathered_.size() + size <= kGathered) {
+            gathered_.append(data, size);
+            return true;
+        }
+        if (fd_ < 0 && !Spill(pcdfile::AtomicFile::Naming::kUnnamedWherePossible)) return false;
+        if (gathered_.size() + size > kGathered && !Flush()) return false;
+        if (size >= kGathered) return Write(data, size);
+        gathered_.append(data, size);
+        return true;
+    }
+
+    // Once the content is complete: the file in place. False with
+    // failure() and message() set.
+    bool Finish() {
+        if (fd_ < 0) {
+            // Stale temporaries go first, so that the signals need not wait
+            // for the directory to be read.
+            pcdfile::CleanedDirectories once;
+            if (!cleaned_) cleaned_ = &once;
+            if (file_->replaces()) file_->RemoveStaleBeside(cleaned_);
+            // A name of ours exists from Start to Commit: no signal may end
+            // the process in between.
+            const pcdfile::HeldSignals held;
+            if (!Spill(pcdfile::AtomicFile::Naming::kNamedForAReplacement) || !Flush()) {
+                file_->Discard();
+                return false;
+            }
+            return Done();
+        }
+        if (!Flush()) {
+            file_->Discard();
+            return false;
+        }
+        return Done();
+    }
+
+    bool failed() const { return failure_ != 0; }
+    int failure() const { return failure_; }
+    std::string message() const { return Explain(shown_, failure_, nullptr); }
+
+private:
+    // Starts the destination and writes what was gathered.
+    bool Spill(pcdfile::AtomicFile::Naming naming) {
+        pcdfile::AtomicFile::Opened opened;
+        const int error = file_->Start(&opened, naming);
+        if (error != 0) return Fail(error);
+        if (opened == pcdfile::AtomicFile::Opened::kNoTemporary) {
+            inPlace_ = file_->OpenExisting(0);
+            if (inPlace_ < 0 || ftruncate(inPlace_, 0) != 0) return Fail(errno);
+            fd_ = inPlace_;
+        } else {
+            fd_ = file_->fd();
+        }
+        return true;
+    }
+
+    bool Flush() {
+        const bool ok = gathered_.empty() || Write(gathered_.data(), gathered_.size());
+        gathered_.clear();
+        return ok;
+    }
+
+    bool Write(const char* data, std::size_t size) {
+        return WriteAll(fd_, data, size) || Fail(errno);
+    }
+
+    bool Done() {
+        if (inPlace_ >= 0) {
+            const int fd = inPlace_;
+            inPlace_ = -1;
+            return close(fd) == 0 || Fail(errno);
+        }
+        const int error = file_->Commit(cleaned_, durability_);
+        return error == 0 || Fail(error);
+    }
+
+    bool Fail(int error) {
+        failure_ = error;
+        errno = error;
+        return false;
+    }
+
+    pcdfile::AtomicFile* file_;
+    const std::string& shown_;
+    pcdfile::Durability durability_;
+    pcdfile::CleanedDirectories* cleaned_;
+    std::string gathered_;
+    int fd_ = -1;       // where the content goes once started
+    int inPlace_ = -1;  // the existing file, written in place
+    int failure_ = 0;
+};
+
 ContentProducer Whole(const std::string& content) {
     return [&content](const ContentWrite& write, std::string*) {
         return write(content.data(), content.size());
@@ -144,32 +253,28 @@ bool WriteOutputFile(const std::string& target, const ContentProducer& produce,
     if (SlashRefused(target, error)) return false;
     pcdfile::AtomicFile file;
     pcdfile::AtomicFile::Opened opened;
-    int failure = file.Open(target.c_str(), &opened);
+    int failure = file.Look(target.c_str(), &opened, policy.directories);
     if (failure != 0) {
         *error = Explain(target, failure, file.refused());
         errno = failure;  // for the caller: a lack of descriptors is tried again
         return false;
     }
-    switch (opened) {
-        case pcdfile::AtomicFile::Opened::kNotRegular:
-            // A FIFO's reader or a device gets the bytes; the node stays.
-            return WriteInPlace(file, false, produce, target, error);
-        case pcdfile::AtomicFile::Opened::kNoTemporary:
-            // Truncated only once the first bytes are ready.
-            return WriteInPlace(file, true, produce, target, error);
-        case pcdfile::AtomicFile::Opened::kTemporary:
-            break;
-    }
-    if (!Produce(file.fd(), false, produce, target, error)) {
-        failure = errno;
+    if (opened == pcdfile::AtomicFile::Opened::kNotRegular)
+        return WriteInPlace(file, false, produce, target, error);  // a FIFO's reader, a device
+    Outgoing outgoing(&file, target, DurabilityOf(policy), policy.cleaned);
+    const ContentWrite write = [&outgoing](const char* data, std::size_t size) {
+        return outgoing.Put(data, size);
+    };
+    if (!produce(write, error)) {
+        failure = outgoing.failed() ? outgoing.failure() : errno;
+        if (outgoing.failed()) *error = outgoing.message();
         file.Discard();
         errno = failure;
         return false;
     }
-    failure = file.Commit(policy.cleaned, DurabilityOf(policy));
-    if (failure != 0) {
-        *error = Explain(target, failure, nullptr);
-        errno = failure;
+    if (!outgoing.Finish()) {
+        *error = outgoing.message();
+        errno = outgoing.failure();
         return false;
     }
     return true;
@@ -182,13 +287,7 @@ struct OutputSet::Staged {
     std::string content;   // for inPlace only
 };
 
-OutputSet::OutputSet(const OutputPolicy& policy) : policy_(policy) {
-    struct rlimit limit;
-    rlim_t usable = 0;
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur > kSpareDescriptors)
-        usable = limit.rlim_cur == RLIM_INFINITY ? 1 << 20 : limit.rlim_cur - kSpareDescriptors;
-    descriptorBudget_ = static_cast<std::size_t>(usable / 2);
-}
+OutputSet::OutputSet(const OutputPolicy& policy) : policy_(policy) {}
 
 OutputSet::~OutputSet() {
     staged_.clear();  // their temporaries go while their directories are open
@@ -255,6 +354,15 @@ bool OutputSet::Stage(const std::string& target, const std::string& content,
             return false;
         }
         // Beyond the descriptor budget a file waits under a temporary name.
+        if (!budgetRead_) {
+            struct rlimit limit;
+            rlim_t usable = 0;
+            if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur > kSpareDescriptors)
+                usable = limit.rlim_cur == RLIM_INFINITY ? 1 << 20
+                                                         : limit.rlim_cur - kSpareDescriptors;
+            descriptorBudget_ = static_cast<std::size_t>(usable / 2);
+            budgetRead_ = true;
+        }
         if (openFiles_ < descriptorBudget_) {
             ++openFiles_;
         } else if ((failure = staged->file.Park(DurabilityOf(policy_))) != 0) {

@@ -19,14 +19,17 @@
 
 namespace pcdfile {
 class CleanedDirectories;
+class DirectoryCache;
 }
 
 // How one run writes its files. A run that writes many files shares one
 // `cleaned`, so that the stale temporaries of each directory are looked for
-// once; `sync` (--sync) waits for the disk after each file.
+// once, and may share `directories`, so that the path to each directory is
+// walked once; `sync` (--sync) waits for the disk after each file.
 struct OutputPolicy {
     bool sync = false;
     pcdfile::CleanedDirectories* cleaned = nullptr;
+    pcdfile::DirectoryCache* directories = nullptr;
 };
 
 // Writes content as the whole of target. False with *error set.
@@ -72,7 +75,8 @@ private:
     OutputPolicy policy_;
     std::vector<std::unique_ptr<Staged>> staged_;
     std::vector<int> directories_;  // owned, one per directory
-    std::size_t descriptorBudget_;
+    std::size_t descriptorBudget_ = 0;  // read at the first Stage
+    bool budgetRead_ = false;
     std::size_t openFiles_ = 0;
 };
 

@@ -184,10 +184,11 @@ int RunBatch(const Options& options) {
     std::vector<Report> reports;
     StyleOnce style(options);
     bool stylePlaced = false;
-    // Every line's file goes into the same few directories: each is cleaned
-    // of stale temporaries once, not once per file.
+    // Every line's file goes into the same few directories: each is walked
+    // to and cleaned of stale temporaries once, not once per file.
     pcdfile::CleanedDirectories cleaned;
-    const BatchRun run{options, &style, OutputPolicy{options.sync, &cleaned}};
+    pcdfile::DirectoryCache directories;
+    const BatchRun run{options, &style, OutputPolicy{options.sync, &cleaned, &directories}};
     for (bool more = true; more;) {
         lines.clear();
         BatchLine line;

@@ -1,6 +1,7 @@
 // The tool's PNG: the library's raster rows, one at a time, through libpng,
 // so that no whole picture is held whatever its size.
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -56,6 +57,14 @@ void WriteOut(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp) {}
 
+// Eight grey pixels as eight bits, the first one highest (1 = 128 or more).
+unsigned PackEight(const unsigned char* grey) {
+    std::uint64_t pixels = 0;
+    for (int i = 0; i < 8; ++i) pixels = pixels << 8 | grey[i];  // the first in the top byte
+    // Each byte's top bit, gathered into the top byte in the same order.
+    return static_cast<unsigned>(((pixels & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56);
+}
+
 // A grey row as libpng takes it at 1 bit: packed most significant bit first
 // (1 = white). The bits past the last pixel are white unless the whole row
 // is dark, as they have always been in the tool's files.
@@ -64,8 +73,7 @@ void Pack(const unsigned char* grey, int width, std::vector<png_byte>* packed) {
     bool allDark = true;
     int x = 0;
     for (; x + 8 <= width; x += 8, ++out) {
-        unsigned byte = 0;
-        for (int bit = 0; bit < 8; ++bit) byte = byte << 1 | (grey[x + bit] >= 128 ? 1u : 0u);
+        const unsigned byte = PackEight(grey + x);
         *out = static_cast<png_byte>(byte);
         allDark = allDark && byte == 0;
     }
@@ -126,6 +134,19 @@ std::string TooLarge(const pcd_symbol& symbol, const DrawStyle& style) {
            " pixels is too large; each side may be at most " + std::to_string(PCD_MAX_IMAGE_SIDE);
 }
 
+// libpng's part of a job already set up: the raster's status, or
+// kPngJumped when libpng gave up. The frame that calls setjmp holds no C++
+// object, so that nothing in it is left half-made by the jump back.
+constexpr int kPngJumped = -1;
+
+int RunPng(const pcd_symbol& symbol, const pcd_raster_options& options, PngJob* job) {
+    if (setjmp(job->jump)) return kPngJumped;
+    png_set_write_fn(job->png, job, WriteOut, NoFlush);
+    const pcd_status status = pcd_write_raster(&symbol, &options, OnRow, job);
+    if (status == PCD_OK) png_write_end(job->png, nullptr);
+    return status;
+}
+
 // The file through libpng, from a job already set up.
 bool Stream(const pcd_symbol& symbol, const DrawStyle& style, const pcd_raster_options& options,
             PngJob* job, std::string* error) {
@@ -135,15 +156,11 @@ bool Stream(const pcd_symbol& symbol, const DrawStyle& style, const pcd_raster_o
         *error = "cannot start the png writer";
         return false;
     }
-    if (setjmp(job->jump)) {
-        if (!job->writeFailed) *error = std::string("png: ") + job->message;
-        return false;
-    }
-    png_set_write_fn(job->png, job, WriteOut, NoFlush);
-    switch (pcd_write_raster(&symbol, &options, OnRow, job)) {
+    switch (RunPng(symbol, options, job)) {
         case PCD_OK:
-            break;
-        case PCD_ERR_WRITE:
+            return true;
+        case kPngJumped:
+        case PCD_ERR_WRITE:  // libpng gave up within a row
             if (!job->writeFailed) *error = std::string("png: ") + job->message;
             return false;
         case PCD_ERR_IMAGE_SIZE:
@@ -156,8 +173,6 @@ bool Stream(const pcd_symbol& symbol, const DrawStyle& style, const pcd_raster_o
             *error = "cannot draw the png: the options were refused";
             return false;
     }
-    png_write_end(job->png, nullptr);
-    return true;
 }
 
 }  // namespace

@@ -24,6 +24,14 @@ constexpr int kMaxLinks = 40;
 
 std::atomic<unsigned> g_serial{0};
 
+// The serial of a temporary name: first this thread's own, which its
+// earlier files have left free again (a name the directory has just seen is
+// found at once, where a new one is looked for on the disk), then new ones.
+unsigned Serial(int attempt) {
+    thread_local const unsigned own = g_serial.fetch_add(1);
+    return attempt == 0 ? own : g_serial.fetch_add(1);
+}
+
 // Bytes of a length-limited copy; false when `text` does not fit.
 bool CopyText(char* out, std::size_t size, const char* text, std::size_t length) {
     if (length >= size) return false;
@@ -141,13 +149,19 @@ bool IsNoRoomForAFile(int error) { return error == EACCES || error == EPERM || e
 
 }  // namespace
 
+namespace {
+thread_local int t_holds = 0;  // HeldSignals alive on this thread
+}  // namespace
+
 HeldSignals::HeldSignals() {
+    if (t_holds++ > 0) return;
     sigset_t all;
     sigfillset(&all);
     held_ = ::pthread_sigmask(SIG_BLOCK, &all, &old_) == 0;
 }
 
 HeldSignals::~HeldSignals() {
+    --t_holds;
     if (held_) ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
 }
 
@@ -162,8 +176,49 @@ bool MayWriteExisting(const struct stat& directory, const struct stat& file) {
 }
 
 void WalkedPath::Close() {
-    if (dirfd_ >= 0) ::close(dirfd_);
+    if (dirfd_ >= 0 && !borrowed_) ::close(dirfd_);
     dirfd_ = -1;
+    borrowed_ = false;
+}
+
+int WalkedPath::Release() {
+    const int fd = borrowed_ ? ::fcntl(dirfd_, F_DUPFD_CLOEXEC, 0) : dirfd_;
+    if (fd < 0) return -1;
+    dirfd_ = -1;
+    borrowed_ = false;
+    return fd;
+}
+
+DirectoryCache::~DirectoryCache() {
+    for (const Directory& d : kept_) ::close(d.fd);
+}
+
+int DirectoryCache::Find(const char* directory, std::size_t length, char* resolved,
+                         struct stat* info) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Directory& d : kept_) {
+        if (d.text.size() != length || d.text.compare(0, length, directory, length) != 0) continue;
+        CopyText(resolved, PATH_MAX, d.resolved.data(), d.resolved.size());
+        *info = d.info;
+        return d.fd;
+    }
+    return -1;
+}
+
+bool DirectoryCache::Keep(const char* directory, std::size_t length, int fd, const char* resolved) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (kept_.size() >= kMost) return false;
+    for (const Directory& d : kept_)
+        if (d.text.size() == length && d.text.compare(0, length, directory, length) == 0)
+            return false;
+    try {
+        kept_.push_back({std::string(directory, length), resolved, info, fd});
+    } catch (const std::bad_alloc&) {
+        return false;  // walked again next time
+    }
+    return true;
 }
 
 int WalkedPath::OpenExisting(int extraFlags) const {
@@ -175,11 +230,81 @@ int WalkedPath::OpenExisting(int extraFlags) const {
     return ::openat(dirfd_, name_, O_WRONLY | O_NOCTTY | O_CLOEXEC | follow | extraFlags);
 }
 
-int WalkedPath::Walk(const char* path) {
+void WalkedPath::Refuse(const char* component) {
+    CopyText(refused_, sizeof refused_, resolved_, std::strlen(resolved_));
+    AppendComponent(refused_, sizeof refused_, component);
+}
+
+WalkedPath::Last WalkedPath::LastComponent(int dir, const struct stat* known, const char* component,
+                                           int* error) {
+    *error = 0;
+    struct stat info;
+    if (::fstatat(dir, component, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) *error = errno;
+        return Last::kDone;  // missing: kind_ stays kMissing
+    }
+    if (S_ISLNK(info.st_mode)) return Last::kLink;
+    kind_ = KindOf(info);
+    info_ = info;
+    struct stat directory;
+    if (known) {
+        directory = *known;
+    } else if (::fstat(dir, &directory) != 0) {
+        *error = errno;
+        return Last::kDone;
+    }
+    if (!MayWriteExisting(directory, info)) {
+        Refuse(component);
+        *error = EACCES;
+    }
+    return Last::kDone;
+}
+
+int WalkedPath::Walk(const char* path, DirectoryCache* directories) {
     Close();
     kernelLink_ = false;
     kind_ = TargetKind::kMissing;
     name_[0] = resolved_[0] = refused_[0] = '\0';
+    const char* slash = std::strrchr(path, '/');
+    const char* last = slash ? slash + 1 : path;
+    const std::size_t directoryLength = std::size_t(last - path);
+    const std::size_t lastLength = std::strlen(last);
+    // "." and ".." name directories, which the walk refuses in its own words.
+    const bool plainLast = lastLength > 0 && lastLength <= NAME_MAX &&
+                           std::strcmp(last, ".") != 0 && std::strcmp(last, "..") != 0;
+    if (directories && plainLast) {
+        struct stat directory;
+        const int dir = directories->Find(path, directoryLength, resolved_, &directory);
+        if (dir >= 0) {
+            int error;
+            if (LastComponent(dir, &directory, last, &error) == Last::kDone) {
+                if (error != 0) return error;
+                CopyText(name_, sizeof name_, last, lastLength);
+                AppendComponent(resolved_, sizeof resolved_, last);
+                dirfd_ = dir;
+                borrowed_ = true;
+                return 0;
+            }
+            // A link at the end leads anywhere: walked in full.
+            kind_ = TargetKind::kMissing;
+            resolved_[0] = '\0';
+        }
+    }
+    bool lastWasLink = false;
+    const int error = WalkWhole(path, &lastWasLink);
+    if (error != 0 || !directories || !plainLast || lastWasLink || kernelLink_) return error;
+    // The directory's resolved text is what precedes the last component.
+    char reached[PATH_MAX];
+    CopyText(reached, sizeof reached, resolved_, std::strlen(resolved_));
+    char* end = std::strrchr(reached, '/');
+    if (end == reached) end[1] = '\0';  // "/name": the root
+    else if (end) *end = '\0';
+    else reached[0] = '\0';
+    if (directories->Keep(path, directoryLength, dirfd_, reached)) borrowed_ = true;
+    return 0;
+}
+
+int WalkedPath::WalkWhole(const char* path, bool* lastWasLink) {
     if (*path == '\0') return ENOENT;
     char rest[2 * PATH_MAX];
     if (!CopyText(rest, sizeof rest, path, std::strlen(path))) return ENAMETOOLONG;
@@ -215,11 +340,11 @@ int WalkedPath::Walk(const char* path) {
             struct stat directory;
             if (::fstat(dir, &directory) != 0) return fail(errno);
             if (!MayFollowLink(directory, info)) {
-                CopyText(refused_, sizeof refused_, resolved_, std::strlen(resolved_));
-                AppendComponent(refused_, sizeof refused_, component);
+                Refuse(component);
                 return fail(EACCES);
             }
             if (++links > kMaxLinks) return fail(ELOOP);
+            if (last) *lastWasLink = true;
             char link[PATH_MAX];
             const ssize_t length = ::readlinkat(dir, component, link, sizeof link);
             if (length < 0) return fail(errno);
@@ -275,8 +400,7 @@ int WalkedPath::Walk(const char* path) {
             struct stat directory;
             if (::fstat(dir, &directory) != 0) return fail(errno);
             if (!MayWriteExisting(directory, info)) {
-                CopyText(refused_, sizeof refused_, resolved_, std::strlen(resolved_));
-                AppendComponent(refused_, sizeof refused_, component);
+                Refuse(component);
                 return fail(EACCES);
             }
         }
@@ -304,13 +428,25 @@ std::uint32_t HostHash() {
     return hash;
 }
 
+namespace {
+std::mutex g_writerMutex;
+Writer g_writer;
+bool g_writerKnown = false;
+
+// A forked child is another writer: read again.
+void ForgetWriter() { g_writerKnown = false; }
+}  // namespace
+
 Writer ThisWriter() {
-    // Read once per process; a forked child has another pid and reads again.
-    static std::mutex mutex;
-    static Writer cached;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (cached.pid != long(::getpid())) cached = ReadThisWriter();
-    return cached;
+    // Read once per process.
+    static const bool forgetsAtFork = ::pthread_atfork(nullptr, nullptr, ForgetWriter) == 0;
+    std::lock_guard<std::mutex> lock(g_writerMutex);
+    const bool known = forgetsAtFork ? g_writerKnown : g_writer.pid == long(::getpid());
+    if (!known) {
+        g_writer = ReadThisWriter();
+        g_writerKnown = true;
+    }
+    return g_writer;
 }
 
 void FormatTemporaryName(const Writer& writer, unsigned serial, char* out) {
@@ -350,7 +486,8 @@ bool ParseTemporaryName(const char* name, Writer* writer) {
 
 int RemoveStaleTemporaries(int dirfd) {
     const Writer self = ThisWriter();
-    if (self.pidNamespace == 0 || !ProcIsOurs()) return 0;
+    if (self.pidNamespace == 0) return 0;
+    int procIsOurs = -1;  // looked at once there is a name to judge
     const int scanFd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (scanFd < 0) return 0;
     DIR* dir = ::fdopendir(scanFd);
@@ -369,6 +506,8 @@ int RemoveStaleTemporaries(int dirfd) {
         if (::fstatat(dirfd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
             continue;
+        if (procIsOurs < 0) procIsOurs = ProcIsOurs() ? 1 : 0;
+        if (procIsOurs == 0) break;
         if (!ProvablyDead(writer)) continue;
         if (::unlinkat(dirfd, entry->d_name, 0) == 0) ++removed;
     }
@@ -392,6 +531,11 @@ bool CleanedDirectories::FirstVisit(int dirfd) {
 
 AtomicFile::~AtomicFile() { Discard(); }
 
+void AtomicFile::RemoveStaleBeside(CleanedDirectories* cleaned) {
+    const int dir = walked_.dirfd();
+    if (dir >= 0 && cleaned->FirstVisit(dir)) RemoveStaleTemporaries(dir);
+}
+
 void AtomicFile::DropNewFile() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -410,18 +554,33 @@ void AtomicFile::Discard() {
     walked_.Close();
 }
 
-int AtomicFile::Open(const char* path, Opened* opened, Naming naming) {
+int AtomicFile::Open(const char* path, Opened* opened, Naming naming,
+                     DirectoryCache* directories) {
+    const int error = Look(path, opened, directories);
+    if (error != 0 || *opened != Opened::kTemporary) return error;
+    return Start(opened, naming);
+}
+
+int AtomicFile::Look(const char* path, Opened* opened, DirectoryCache* directories) {
     Discard();
-    int error = walked_.Walk(path);
+    const int error = walked_.Walk(path, directories);
     if (error != 0) return error;
     const TargetKind kind = walked_.kind();
-    if (kind == TargetKind::kDirectory) return EISDIR;
-    if (kind == TargetKind::kOther) {
-        *opened = Opened::kNotRegular;
-        return 0;
+    if (kind == TargetKind::kDirectory) {
+        walked_.Close();
+        return EISDIR;
     }
-    const bool exists = kind == TargetKind::kRegular;
-    error = Begin(walked_.dirfd(), walked_.name(), exists ? &walked_.info() : nullptr, naming);
+    *opened = kind == TargetKind::kOther ? Opened::kNotRegular : Opened::kTemporary;
+    return 0;
+}
+
+int AtomicFile::Start(Opened* opened, Naming naming) {
+    if (walked_.dirfd() < 0 || walked_.kind() == TargetKind::kOther ||
+        walked_.kind() == TargetKind::kDirectory)
+        return EBADF;
+    const bool exists = walked_.kind() == TargetKind::kRegular;
+    const int error =
+        Begin(walked_.dirfd(), walked_.name(), exists ? &walked_.info() : nullptr, naming);
     if (error != 0) {
         if (exists && IsNoRoomForAFile(error)) {
             *opened = Opened::kNoTemporary;
@@ -446,17 +605,25 @@ int AtomicFile::Open(const char* path, Opened* opened, Naming naming) {
 int AtomicFile::Begin(int dirfd, const char* name, const struct stat* original, Naming naming) {
     DropNewFile();
     if (!CopyText(name_, sizeof name_, name, std::strlen(name))) return ENAMETOOLONG;
+    const bool named = naming == Naming::kNamed ||
+                       (naming == Naming::kNamedForAReplacement && original != nullptr);
+    const bool ours = original && original->st_uid == ::geteuid() && original->st_gid == ::getegid();
     // A replacement starts private to its owner and takes the old file's bits
-    // below; a new file gets 0666 less the umask, as any created file.
-    const mode_t createMode = original ? 0600 : 0666;
-    int fd = naming == Naming::kNamed
+    // below; a new file gets 0666 less the umask, as any created file. A
+    // named replacement of our own file starts with the old file's bits
+    // where the umask lets it, which saves changing them (a journalled
+    // change of the inode on ext4).
+    const mode_t plainBits = original ? original->st_mode & 07777 : 0;
+    const bool asOriginal = named && ours && (plainBits & ~mode_t(0777)) == 0;
+    const mode_t createMode = !original ? 0666 : asOriginal ? plainBits : 0600;
+    int fd = named
                  ? -1
                  : ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
     unnamed_ = fd >= 0;
     if (fd < 0) {
         const Writer writer = ThisWriter();
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            FormatTemporaryName(writer, g_serial.fetch_add(1), temporary_);
+            FormatTemporaryName(writer, Serial(attempt), temporary_);
             fd = ::openat(dirfd, temporary_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                           createMode);
             if (fd < 0 && errno != EEXIST) break;
@@ -471,12 +638,15 @@ int AtomicFile::Begin(int dirfd, const char* name, const struct stat* original, 
     dirfd_ = dirfd;
     replacing_ = original != nullptr;
     if (original) {
-        if (original->st_uid != ::geteuid() || original->st_gid != ::getegid()) {
+        if (!ours) {
             // Best effort: only a privileged writer can hand the file back to its owner.
             const bool handedBack = ::fchown(fd, original->st_uid, original->st_gid) == 0;
             (void)handedBack;
         }
-        if (::fchmod(fd, original->st_mode & 07777) != 0) {
+        struct stat made;
+        const bool asWanted =
+            asOriginal && ::fstat(fd, &made) == 0 && (made.st_mode & 07777) == plainBits;
+        if (!asWanted && ::fchmod(fd, plainBits) != 0) {
             const int error = errno;
             DropNewFile();
             return error;
@@ -486,24 +656,46 @@ int AtomicFile::Begin(int dirfd, const char* name, const struct stat* original, 
     return 0;
 }
 
+// Set once AT_EMPTY_PATH has been refused: later links go through /proc.
+std::atomic<bool> g_emptyPathRefused{false};
+
 // Gives the unnamed file `name` in the directory.
 int AtomicFile::LinkUnnamed(const char* name) {
+    // AT_EMPTY_PATH skips a walk through /proc, but older kernels allow it
+    // only to a writer that may read-search any directory (Linux 6.10 and
+    // later to the file's opener too); through /proc needs no privilege.
+    if (!g_emptyPathRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(fd_, "", dirfd_, name, AT_EMPTY_PATH) == 0) return 0;
+        const int refused = errno;
+        if (refused == EEXIST) return EEXIST;
+        if (refused == ENOENT || refused == EPERM || refused == EINVAL)
+            g_emptyPathRefused.store(true, std::memory_order_relaxed);
+    }
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
-    // Through /proc needs no privilege; AT_EMPTY_PATH works without /proc
-    // but only for a writer allowed to read-search any directory.
     if (::linkat(AT_FDCWD, self, dirfd_, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-    const int error = errno;
-    if (error == EEXIST) return error;
-    if (::linkat(fd_, "", dirfd_, name, AT_EMPTY_PATH) == 0) return 0;
-    return errno == EEXIST ? EEXIST : error;
+    return errno;
+}
+
+// Puts the named temporary in place of the target: swapped with it and the
+// old file removed, or, where the system cannot swap, renamed over it.
+int AtomicFile::PutInPlace(bool swap) {
+    if (swap &&
+        ::syscall(SYS_renameat2, dirfd_, temporary_, dirfd_, name_, RENAME_EXCHANGE) == 0) {
+        if (::unlinkat(dirfd_, temporary_, 0) == 0 || errno != EISDIR) return 0;
+        // A directory was put at the target's name meanwhile: it goes back.
+        ::syscall(SYS_renameat2, dirfd_, temporary_, dirfd_, name_, RENAME_EXCHANGE);
+        return EISDIR;
+    }
+    if (::renameat(dirfd_, temporary_, dirfd_, name_) != 0) return errno;
+    return 0;
 }
 
 // Gives the unnamed file a temporary name of our pattern.
 int AtomicFile::NameTemporary() {
     const Writer writer = ThisWriter();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        FormatTemporaryName(writer, g_serial.fetch_add(1), temporary_);
+        FormatTemporaryName(writer, Serial(attempt), temporary_);
         const int error = LinkUnnamed(temporary_);
         if (error != EEXIST) {
             if (error != 0) temporary_[0] = '\0';
@@ -562,22 +754,22 @@ int AtomicFile::Commit(CleanedDirectories* cleaned, Durability durability) {
     const bool synced = durability == Durability::kSynced;
     int error = synced && ::fsync(fd_) != 0 ? errno : 0;
     bool usedName = !unnamed_;
-    if (error == 0) {
+    bool linked = false;
+    if (error == 0 && unnamed_ && !replacing_) {
+        // A new target takes the finished file's first name: no name of
+        // ours ever exists, so no signal need wait.
+        error = LinkUnnamed(name_);
+        linked = error == 0;
+        if (error == EEXIST) error = 0;  // made meanwhile by another: replace it
+    }
+    if (error == 0 && !linked) {
         const HeldSignals held;
-        bool linked = false;
-        if (unnamed_ && !replacing_) {
-            // A new target takes the finished file's first name.
-            error = LinkUnnamed(name_);
-            linked = error == 0;
-            if (error == EEXIST) error = 0;  // made meanwhile by another: replace it
-        }
-        if (error == 0 && !linked) {
-            usedName = true;
-            if (unnamed_) error = NameTemporary();
-            // Renamed before the close, so that a name of ours exists for as
-            // short a time as can be.
-            if (error == 0 && ::renameat(dirfd_, temporary_, dirfd_, name_) != 0) error = errno;
-        }
+        const bool swap = replacing_ || unnamed_;  // unnamed here: the target appeared
+        usedName = true;
+        if (unnamed_) error = NameTemporary();
+        // In place before the close, so that a name of ours exists for as
+        // short a time as can be.
+        if (error == 0) error = PutInPlace(swap);
     }
     ::close(fd_);
     fd_ = -1;

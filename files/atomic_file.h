@@ -14,8 +14,13 @@
 // The new contents go into an unnamed file (O_TMPFILE) in the target's
 // directory. A new target gets its name straight from the unnamed file; an
 // existing one is replaced by giving the new file a temporary name and at
-// once renaming it over the target. Where the file system refuses unnamed
-// files, a named temporary is used from the start. Temporaries have one fixed
+// once swapping it with the target (RENAME_EXCHANGE, then the old file is
+// removed; a rename over the target where the system cannot swap). A swap
+// asks the file system for nothing more than the rename's atomicity: ext4
+// writes a file renamed over another out to the disk at once, which is
+// --sync's to ask. A writer whose whole content is at hand may name the new
+// file from the start (kNamedForAReplacement), and where the file system
+// refuses unnamed files, a named temporary is used from the start. Temporaries have one fixed
 // pattern, ".pcd-<host hash>-<pid namespace>-<pid>-<start time>-<n>.tmp",
 // whatever the target's name, so any legal target name works and a later
 // write can prove that the writer of a leftover has died: each Commit that
@@ -38,6 +43,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace pcdfile {
@@ -59,11 +65,47 @@ bool MayFollowLink(const struct stat& directory, const struct stat& link);
 // regular file or FIFO is not ours to write.
 bool MayWriteExisting(const struct stat& directory, const struct stat& file);
 
+// The directories that one run of many writes (the tool's batch mode) has
+// walked to, so that a path into one of them is walked once: a later path
+// with the same text before its last '/' starts from the directory reached
+// the first time, whatever has been renamed or linked on the way since
+// (as a program that changed into it would). At most kMost are kept. Safe
+// to share between threads; it must outlive the writes that use it.
+class DirectoryCache {
+public:
+    static constexpr std::size_t kMost = 16;
+
+    DirectoryCache() = default;
+    DirectoryCache(const DirectoryCache&) = delete;
+    DirectoryCache& operator=(const DirectoryCache&) = delete;
+    ~DirectoryCache();
+
+    // The descriptor kept for the directory text `directory` (`length`
+    // bytes), with the path reached copied into `resolved` (PATH_MAX bytes)
+    // and what the directory was when it was kept into *info (its owner and
+    // mode, for the rules above); -1 when there is none. The descriptor
+    // stays the cache's.
+    int Find(const char* directory, std::size_t length, char* resolved, struct stat* info);
+    // Takes `fd` for the directory text; false (fd still the caller's)
+    // when it is full or already holds that text.
+    bool Keep(const char* directory, std::size_t length, int fd, const char* resolved);
+
+private:
+    struct Directory {
+        std::string text;
+        std::string resolved;
+        struct stat info;
+        int fd;
+    };
+    std::mutex mutex_;
+    std::vector<Directory> kept_;
+};
+
 // A path walked as described above: the open directory that holds its last
 // component, that component, and what it is.
 class WalkedPath {
 public:
-    WalkedPath() = default;
+    WalkedPath() { name_[0] = resolved_[0] = refused_[0] = '\0'; }
     WalkedPath(const WalkedPath&) = delete;
     WalkedPath& operator=(const WalkedPath&) = delete;
     ~WalkedPath() { Close(); }
@@ -71,8 +113,11 @@ public:
     // Returns 0 or an errno value: ELOOP after 40 links, ENAMETOOLONG,
     // ENOENT or ENOTDIR for a missing or non-directory component, EISDIR for
     // a name ending in '/', EACCES with refused() set for a link or file the
-    // rules above forbid, anything else the system reports.
-    int Walk(const char* path);
+    // rules above forbid, anything else the system reports. With a cache,
+    // the directory is taken from it when it holds the path's directory
+    // text, and kept in it after a whole walk (unless the last component
+    // was a link).
+    int Walk(const char* path, DirectoryCache* directories = nullptr);
 
     int dirfd() const { return dirfd_; }
     const char* name() const { return name_; }
@@ -85,22 +130,28 @@ public:
     // Opens the existing target for writing (O_WRONLY | extraFlags), without
     // following a link at its name; -1 with errno set.
     int OpenExisting(int extraFlags) const;
-    // Hands the directory's descriptor to the caller.
-    int Release() {
-        const int fd = dirfd_;
-        dirfd_ = -1;
-        return fd;
-    }
+    // Hands the directory's descriptor to the caller (a duplicate where it
+    // is a cache's); -1 with errno set when none can be had.
+    int Release();
     void Close();
 
 private:
+    // The steps of a walk that reached the last component's directory.
+    enum class Last { kDone, kLink };
+    // `known`: the directory's status, or null to look.
+    Last LastComponent(int dir, const struct stat* known, const char* component, int* error);
+    int WalkWhole(const char* path, bool* lastWasLink);
+    void Refuse(const char* component);
+
     int dirfd_ = -1;
+    bool borrowed_ = false;    // dirfd_ is a DirectoryCache's
     bool kernelLink_ = false;  // a /proc link such as /dev/stdout's "pipe:[N]"
     TargetKind kind_ = TargetKind::kMissing;
     struct stat info_ = {};
-    char name_[NAME_MAX + 1] = {};
-    char resolved_[PATH_MAX] = {};
-    char refused_[PATH_MAX] = {};
+    // Texts, not cleared in full: each is a string up to its first zero.
+    char name_[NAME_MAX + 1];
+    char resolved_[PATH_MAX];
+    char refused_[PATH_MAX];
 };
 
 // Who wrote a temporary: this host, pid namespace, process and its start.
@@ -158,6 +209,7 @@ enum class Durability { kSynced, kAtomicOnly };
 
 // Holds every catchable signal on this thread while it lives, for the
 // moments in which a kill would leave a name of ours or a mixture of files.
+// Nested holds on one thread cost nothing more.
 class HeldSignals {
 public:
     HeldSignals();
@@ -182,12 +234,16 @@ public:
                        // target exists: nothing was created; the caller may write it in place
     };
 
-    // How the new file starts: unnamed where the file system allows it, or
+    // How the new file starts: unnamed where the file system allows it;
     // named from the start (for a writer that needs a name at once, and to
-    // exercise the path taken where unnamed files are refused).
-    enum class Naming { kUnnamedWherePossible, kNamed };
+    // exercise the path taken where unnamed files are refused); or named
+    // from the start only when it replaces a file, which then needs a
+    // temporary name anyway, and unnamed for a new target (for a writer
+    // that has its whole content at hand and holds the signals from Start
+    // to Commit: the cheapest way in).
+    enum class Naming { kUnnamedWherePossible, kNamed, kNamedForAReplacement };
 
-    AtomicFile() = default;
+    AtomicFile() { path_[0] = '\0'; }
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
     // Discards whatever has not been committed.
@@ -198,7 +254,23 @@ public:
     // (and, for a privileged writer, its owner), a new file gets 0666 less
     // the umask. Returns 0 with *opened set, or an errno value (EISDIR for a
     // directory; EACCES with refused() set for a forbidden link or file).
-    int Open(const char* path, Opened* opened, Naming naming = Naming::kUnnamedWherePossible);
+    int Open(const char* path, Opened* opened, Naming naming = Naming::kUnnamedWherePossible,
+             DirectoryCache* directories = nullptr);
+
+    // Open in two steps, for a writer that makes its content in between:
+    // Look walks the path (0 with *opened set to kTemporary for a target to
+    // be replaced or made, kNotRegular as Open; or Open's errors), Start then
+    // makes the new file (after kTemporary only; 0 with *opened kTemporary
+    // or kNoTemporary, or an errno value).
+    int Look(const char* path, Opened* opened, DirectoryCache* directories = nullptr);
+    int Start(Opened* opened, Naming naming = Naming::kUnnamedWherePossible);
+    // After Look: whether a regular file is there to be replaced.
+    bool replaces() const { return walked_.kind() == TargetKind::kRegular; }
+    // After Look: removes the stale temporaries beside the target, as a
+    // Commit that used a temporary name does, unless `cleaned` says that was
+    // done in this run (it then records it), so that a Commit with the same
+    // `cleaned` need not, for a writer that holds the signals meanwhile.
+    void RemoveStaleBeside(CleanedDirectories* cleaned);
 
     // Starts replacing `name` in the open directory `dirfd`, which stays the
     // caller's and must stay open until Commit or Discard. `original` is the
@@ -250,6 +322,7 @@ public:
 private:
     int LinkUnnamed(const char* name);
     int NameTemporary();
+    int PutInPlace(bool swap);
     void DropNewFile();
 
     int fd_ = -1;
@@ -260,7 +333,7 @@ private:
     bool swapped_ = false;    // in place by SwapIn; temporary_ holds the old file, if any
     char name_[NAME_MAX + 1] = {};
     char temporary_[kTemporaryNameSize] = {};
-    char path_[PATH_MAX] = {};
+    char path_[PATH_MAX];  // a string up to its first zero
     WalkedPath walked_;
 };
 

@@ -55,9 +55,14 @@ bool InsideBitmap(const Modules& m, int width, int height) {
 // (which a function holding both loops would run short of) and the
 // per-module calls reduce to the stores of each rectangle.
 template <class Surface, class Storage>
-[[gnu::flatten, gnu::noinline]] bool DrawOnSurface(const Modules modules, Storage band,
+[[gnu::flatten, gnu::noinline]] bool DrawOnSurface(const Modules drawn, Storage band,
                                                    void* bits, int width, int height,
                                                    int mixMode) {
+    // The surfaces' pens and brushes drop the top byte of a colour; dropped
+    // here already, the compiler knows it need not drop it per module.
+    Modules modules = drawn;
+    modules.bar &= 0xFFFFFF;
+    modules.space &= 0xFFFFFF;
     Surface surface(band);
     if (!surface.AttachDib(bits, width, height)) return false;
     surface.SetROP2(mixMode);

@@ -152,8 +152,9 @@ TEST_F(OutputRules, DirectoryIsNamedAsOne) {
 }
 
 // Many runs killed at random moments leave the old file or the new one. Only
-// a kill in the microseconds between naming the finished file and renaming
-// it can leave a temporary, of our own pattern; the next write removes it.
+// a kill in the microseconds in which the finished file has a temporary name
+// (written, then swapped into place) can leave one, of our own pattern; the
+// next write removes it.
 TEST_F(OutputRules, KilledToolLeavesNoTemporary) {
     const std::string target = Path("label.png");
     const std::vector<std::string> args = {"-m", "3x9", "-c", "20", "-o", target,

@@ -114,10 +114,11 @@ protected:
     // Replaces `path` with `contents` through Open; the errno value or 0.
     int Replace(const fs::path& path, const std::string& contents,
                 AtomicFile::Naming naming = AtomicFile::Naming::kUnnamedWherePossible,
-                pcdfile::CleanedDirectories* cleaned = nullptr) {
+                pcdfile::CleanedDirectories* cleaned = nullptr,
+                pcdfile::DirectoryCache* directories = nullptr) {
         AtomicFile file;
         AtomicFile::Opened opened;
-        const int error = file.Open(path.c_str(), &opened, naming);
+        const int error = file.Open(path.c_str(), &opened, naming, directories);
         if (error != 0) return error;
         if (opened != AtomicFile::Opened::kTemporary) return -1;
         if (!WriteAll(file.fd(), contents)) return -2;
@@ -129,18 +130,26 @@ protected:
 
 // Until Commit nothing but the old file is visible; after it, only the new one.
 TEST_F(AtomicFileTest, ReplacesARegularFileKeepingItsPermissions) {
+    // Bits the umask lets a new file have, bits it takes away, special bits.
+    const mode_t mask = CurrentUmask();
     const struct {
         const char* name;
         AtomicFile::Naming naming;
+        mode_t bits;
     } cases[] = {
-        {"unnamed", AtomicFile::Naming::kUnnamedWherePossible},
-        {"named", AtomicFile::Naming::kNamed},
+        {"unnamed", AtomicFile::Naming::kUnnamedWherePossible, 0640},
+        {"named", AtomicFile::Naming::kNamed, 0640},
+        {"named for a replacement", AtomicFile::Naming::kNamedForAReplacement, 0640 & ~mask},
+        {"named for a replacement, bits the umask takes",
+         AtomicFile::Naming::kNamedForAReplacement, 0666 | (mask & 0077)},
+        {"named for a replacement, set-group-id", AtomicFile::Naming::kNamedForAReplacement,
+         02750},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path target = dir_ / "out.png";
         Spit(target, "old contents");
-        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.bits), 0);
         struct stat before;
         ASSERT_EQ(::stat(target.c_str(), &before), 0);
 
@@ -172,7 +181,7 @@ TEST_F(AtomicFileTest, ReplacesARegularFileKeepingItsPermissions) {
         EXPECT_EQ(Listing(dir_), std::vector<std::string>{"out.png"});
         struct stat after;
         ASSERT_EQ(::stat(target.c_str(), &after), 0);
-        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(after.st_mode & 07777, c.bits);
         EXPECT_NE(after.st_ino, before.st_ino) << "rewritten in place, not replaced";
         EXPECT_EQ(file.fd(), -1);
         fs::remove(target);
@@ -539,6 +548,85 @@ TEST_F(AtomicFileTest, ABatchCleansEachDirectoryOnce) {
 
     ASSERT_EQ(Replace(dir_ / "a" / "single.png", "x"), 0);
     EXPECT_FALSE(fs::exists(dir_ / "a" / later));
+}
+
+// A run sharing a DirectoryCache walks to each directory once: later paths
+// with the same directory text land where the first walk led, even once the
+// name on the way leads elsewhere; a link at the end is still followed, and
+// what cannot be cached is walked each time.
+TEST_F(AtomicFileTest, ADirectoryCacheWalksEachDirectoryOnce) {
+    fs::create_directory(dir_ / "out");
+    fs::create_directory(dir_ / "elsewhere");
+    Spit(dir_ / "elsewhere" / "real.png", "old");
+    fs::create_symlink("../elsewhere/real.png", dir_ / "out" / "link.png");
+    pcdfile::DirectoryCache directories;
+    const auto naming = AtomicFile::Naming::kNamedForAReplacement;
+    const std::string out = (dir_ / "out").string() + "/";
+    ASSERT_EQ(Replace(out + "1.png", "one", naming, nullptr, &directories), 0);
+    Spit(dir_ / "out" / "2.png", "old");
+    ASSERT_EQ(Replace(out + "2.png", "two", naming, nullptr, &directories), 0);
+    EXPECT_EQ(Slurp(dir_ / "out" / "2.png"), "two");
+    ASSERT_EQ(Replace(out + "link.png", "through the link", naming, nullptr, &directories), 0);
+    EXPECT_EQ(Slurp(dir_ / "elsewhere" / "real.png"), "through the link");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "out" / "link.png"));
+    {
+        AtomicFile file;
+        AtomicFile::Opened opened;
+        EXPECT_EQ(file.Open((out + "..").c_str(), &opened, naming, &directories), EISDIR);
+        EXPECT_EQ(file.Open((out + "missing/x.png").c_str(), &opened, naming, &directories),
+                  ENOENT);
+    }
+
+    // The directory moves and another takes its name: the run stays with
+    // the one it walked to.
+    fs::rename(dir_ / "out", dir_ / "moved");
+    fs::create_directory(dir_ / "out");
+    ASSERT_EQ(Replace(out + "3.png", "three", naming, nullptr, &directories), 0);
+    EXPECT_EQ(Slurp(dir_ / "moved" / "3.png"), "three");
+    EXPECT_EQ(Listing(dir_ / "out"), std::vector<std::string>{});
+    EXPECT_EQ(Listing(dir_ / "moved"),
+              (std::vector<std::string>{"1.png", "2.png", "3.png", "link.png"}));
+    // Without the cache the path is walked afresh.
+    ASSERT_EQ(Replace(out + "3.png", "new walk", naming), 0);
+    EXPECT_EQ(Slurp(dir_ / "out" / "3.png"), "new walk");
+}
+
+// A directory put at the target's name after Open is never moved away by
+// the swap that puts the new file in place.
+TEST_F(AtomicFileTest, ADirectoryPutAtTheTargetsNameStays) {
+    for (const auto naming : {AtomicFile::Naming::kUnnamedWherePossible,
+                              AtomicFile::Naming::kNamedForAReplacement}) {
+        const fs::path target = dir_ / "t.png";
+        Spit(target, "old");
+        AtomicFile file;
+        AtomicFile::Opened opened;
+        ASSERT_EQ(file.Open(target.c_str(), &opened, naming), 0);
+        ASSERT_TRUE(WriteAll(file.fd(), "new"));
+        fs::remove(target);
+        fs::create_directory(target);
+        Spit(target / "inside", "kept");
+        EXPECT_NE(file.Commit(), 0);
+        EXPECT_EQ(Slurp(target / "inside"), "kept");
+        EXPECT_EQ(Listing(dir_), std::vector<std::string>{"t.png"});
+        fs::remove_all(target);
+    }
+}
+
+// Holds nest on a thread: the signals wait until the outermost one ends.
+TEST_F(AtomicFileTest, NestedHoldsReleaseTheSignalsOnceAtTheEnd) {
+    const auto held = [] {
+        sigset_t now;
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &now);
+        return sigismember(&now, SIGTERM) == 1;
+    };
+    ASSERT_FALSE(held());
+    {
+        const pcdfile::HeldSignals outer;
+        EXPECT_TRUE(held());
+        { const pcdfile::HeldSignals inner; }
+        EXPECT_TRUE(held());
+    }
+    EXPECT_FALSE(held());
 }
 
 TEST_F(AtomicFileTest, ADirectoryIsFirstVisitedOnceAmongThreads) {

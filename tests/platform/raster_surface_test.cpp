@@ -396,3 +396,49 @@ TEST(RasterSurface, OperationsAndTheirResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// What RepeatRow promises, one row at a time: row 0's first `bytes` bytes
+// in every row, every other byte as it was.
+std::vector<unsigned char> RepeatedOneByOne(std::vector<unsigned char> memory, std::size_t bytes,
+                                            int rows, std::ptrdiff_t stride) {
+    for (int y = 1; y < rows; ++y)
+        std::memcpy(memory.data() + y * stride, memory.data(), bytes);
+    return memory;
+}
+
+}  // namespace
+
+TEST(PixelEngine, RepeatRowCopiesTheRowAndLeavesEveryGapAsItWas) {
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        int rows;
+        std::ptrdiff_t stride;
+        bool equalGaps;
+    } cases[] = {
+        {"no gap, 16 rows", 2900, 16, 2900, true},
+        {"no gap, odd row count", 344, 7, 344, true},
+        {"padding, all alike", 682, 6, 684, true},
+        {"padding, one row differs", 682, 6, 684, false},
+        {"band inside wider rows, alike", 40, 9, 200, true},
+        {"band inside wider rows, differing", 40, 9, 200, false},
+        {"gap above the block limit", 40, 5, 40 + 65, true},
+        {"one row", 100, 1, 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> memory(std::size_t(c.stride) * std::size_t(c.rows) + 8);
+        for (std::size_t i = 0; i < memory.size(); ++i)
+            memory[i] = std::uint8_t(i * 37 + (i >> 5) * 11 + 3);
+        const std::size_t gap = std::size_t(c.stride) - c.bytes;
+        if (c.equalGaps) {
+            for (int y = 1; y < c.rows; ++y)
+                std::memcpy(memory.data() + y * c.stride + c.bytes, memory.data() + c.bytes, gap);
+        }
+        const std::vector<unsigned char> want = RepeatedOneByOne(memory, c.bytes, c.rows, c.stride);
+        pixels::RepeatRow(memory.data(), c.bytes, c.rows, c.stride);
+        EXPECT_TRUE(memory == want);
+    }
+}
