@@ -1,6 +1,8 @@
 #include "verify.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "checksums.h"
@@ -22,6 +24,8 @@ std::string Hex(unsigned char byte) {
 
 // The first byte where the decoded bytes leave the input's, or "".
 std::string FirstDifference(const std::string& decoded, const unsigned char* input, std::size_t length) {
+    // The usual case, equal bytes, at memcmp's pace.
+    if (decoded.size() == length && (length == 0 || std::memcmp(decoded.data(), input, length) == 0)) return "";
     const std::size_t common = decoded.size() < length ? decoded.size() : length;
     for (std::size_t i = 0; i < common; ++i) {
         const auto got = static_cast<unsigned char>(decoded[i]);
@@ -71,7 +75,8 @@ std::string Compare(const Request& request, const SymbolView& built, std::size_t
         return micro ? "it does not read as MicroPDF417" : "it reads as MicroPDF417";
     if (d.inverted != ((flags & PCD_SYMBOL_INVERTED) != 0))
         return d.inverted ? "it reads as a negative" : "it reads as a positive, not a negative";
-    for (std::size_t i = 0; i < d.codewords.size(); ++i)
+    const bool sameCodewords = std::equal(d.codewords.begin(), d.codewords.end(), built.codewords);
+    for (std::size_t i = 0; !sameCodewords && i < d.codewords.size(); ++i)
         if (d.codewords[i] != built.codewords[i])
             return Field("codeword " + std::to_string(i), d.codewords[i], built.codewords[i]);
 
