@@ -356,7 +356,7 @@ private:
         if (top[topLength - 1] != '1') return -1;
         int length = 0;
         for (int d = topLength - 2; d >= 0; --d) out[length++] = top[d];
-        for (int l = used - 2; l >= 0; --l) {
+        for (int l = used - 1; l-- > 0;) {
             std::uint32_t limb = limbs[l];
             for (int d = 8; d >= 0; --d, limb /= 10) out[length + d] = static_cast<char>('0' + limb % 10);
             length += 9;
@@ -478,7 +478,8 @@ void ClearContent(Content* content) {
     content->bytes.clear();
     content->segments.clear();
     content->readerInit = false;
-    content->macro = MacroFields{};
+    // Only a control block sets its fields, and it sets `present` first.
+    if (content->macro.present) content->macro = MacroFields{};
 }
 
 bool Decompact(const std::int32_t* data, int count, Content* content, std::string* error,

@@ -149,14 +149,15 @@ void ReadRows(const ModuleMatrix& m, const Layout& layout, SymbolCodewords* symb
               Indicators* left, Indicators* right, LayoutVotes* votes) {
     const int columns = layout.columns;
     const bool full = layout.kind == SymbolKind::Full;
-    symbol->codewords.assign(static_cast<std::size_t>(m.rows) * columns, 0);
+    // Every codeword is written below.
+    symbol->codewords.resize(static_cast<std::size_t>(m.rows) * columns);
     symbol->erasures.clear();
     const std::uint16_t* lookup = CodewordLookup();
     const std::uint32_t flip = layout.inverted ? kPatternMask : 0u;
-    for (int r = 0; r < m.rows; ++r) {
+    unsigned cluster = 0;  // r % 3
+    for (int r = 0; r < m.rows; ++r, cluster = cluster == 2 ? 0 : cluster + 1) {
         const RowReader row(m, r);
         if (votes != nullptr) votes->Count(row);
-        const unsigned cluster = static_cast<unsigned>(r % 3);
         // An entry of another cluster, or kNoCodeword, is unreadable here.
         auto entry = [&](int column) { return lookup[row.At(column, kCodewordModules) ^ flip]; };
         auto indicator = [&](int column) {
@@ -225,11 +226,18 @@ bool ReadSymbolCodewords(const ModuleMatrix& m, SymbolCodewords* symbol, std::st
         fields[LeftField(r * 3)] = l < 30 ? l : -1;  // rows 0 to 2 carry 30 q = 0
     }
     bool agree = fields[0] >= 0 && fields[1] >= 0 && fields[2] >= 0;
-    for (int r = 0; agree && r < m.rows; ++r) {
-        const int cluster = r % 3 * 3;
-        const int base = 30 * (r / 3);
-        agree = left[static_cast<std::size_t>(r)] == base + fields[LeftField(cluster)] &&
-                (!full || right[static_cast<std::size_t>(r)] == base + fields[RightField(cluster)]);
+    if (agree) {
+        // What each cluster's indicators say in the first group of three rows.
+        const int l[3] = {fields[LeftField(0)], fields[LeftField(3)], fields[LeftField(6)]};
+        const int rt[3] = {fields[RightField(0)], fields[RightField(3)], fields[RightField(6)]};
+        for (int r = 0, base = 0, c = 0; agree && r < m.rows; ++r) {
+            agree = left[static_cast<std::size_t>(r)] == base + l[c] &&
+                    (!full || right[static_cast<std::size_t>(r)] == base + rt[c]);
+            if (++c == 3) {
+                c = 0;
+                base += 30;
+            }
+        }
     }
     int rowsDiv3, levelAndMod, indicatedColumns, mismatches = 0;
     if (agree) {

@@ -3,10 +3,17 @@
 // GF(929) whose generator 3 is the code's.
 #include "reed_solomon.h"
 
+#include <algorithm>
 #include <array>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// Where the compiler can build a function for AVX2 beside the baseline,
+// the syndromes take eight points a lane group on processors that have it.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define PCD_SYNDROMES_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace pcd {
@@ -79,8 +86,8 @@ constexpr std::uint32_t Pair(int low, int high) {
 // far, and pairs[t][j] the powers of the step's codewords 2t and 2t + 1,
 // a^(kStep-1-2t) and a^(kStep-2-2t). Computed at compile time.
 struct StepTable {
-    alignas(16) std::uint32_t carry[kMaxPoints];
-    alignas(16) std::uint32_t pairs[kPairs][kMaxPoints];
+    alignas(32) std::uint32_t carry[kMaxPoints];
+    alignas(32) std::uint32_t pairs[kPairs][kMaxPoints];
 };
 
 constexpr StepTable BuildSteps() {
@@ -104,9 +111,28 @@ constexpr StepTable kSteps = BuildSteps();
 int PairCodewords(const std::int32_t* r, int n, std::uint32_t* pairs) {
     const int lead = (kStep - n % kStep) % kStep;
     const int total = (lead + n) / 2;
-    auto at = [&](int i) { return i < lead ? 0 : static_cast<int>(r[i - lead]); };
-    for (int p = 0; p < total; ++p) pairs[p] = Pair(at(2 * p), at(2 * p + 1));
+    int p = 0;
+    for (; 2 * p + 1 < lead; ++p) pairs[p] = 0;
+    int i = 0;  // the next codeword
+    if (lead % 2 != 0) pairs[p++] = Pair(0, r[i++]);
+    for (; p < total; ++p, i += 2) pairs[p] = Pair(r[i], r[i + 1]);
     return total;
+}
+
+// One point at a time, in plain integers: where no lanes are to be had.
+void EvaluatePortable(const std::uint32_t* pairs, int pairCount, int points, int* s) {
+    for (int j = 0; j < points; ++j) {
+        std::uint32_t value = 0;
+        for (int step = 0; step < pairCount; step += kPairs) {
+            std::uint32_t sum = value * kSteps.carry[j];
+            for (int p = 0; p < kPairs; ++p) {
+                const std::uint32_t c = pairs[step + p], a = kSteps.pairs[p][j];
+                sum += (c & 0xFFFFu) * (a & 0xFFFFu) + (c >> 16) * (a >> 16);
+            }
+            value = sum % kPrime;
+        }
+        s[j] = static_cast<int>(value);
+    }
 }
 
 #if defined(__SSE2__)
@@ -151,7 +177,61 @@ void EvaluateGroups(const __m128i* broadcast, int pairCount, int j, int* s) {
     for (int g = 0; g < G; ++g) _mm_storeu_si128(reinterpret_cast<__m128i*>(s + j + kLanes * g), value[g]);
 }
 
-void EvaluateSteps(const std::uint32_t* pairs, int pairCount, int points, int* s) {
+#if PCD_SYNDROMES_AVX2
+// EvaluateGroups and ReduceLanes in eight lanes.
+__attribute__((target("avx2"))) inline __m256i ReduceLanes8(__m256i x) {
+    const __m256i prime = _mm256_set1_epi32(kPrime);
+    const __m256i y = _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(x, 16), _mm256_set1_epi32(kTwo16Mod)),
+                                       _mm256_and_si256(x, _mm256_set1_epi32(0xFFFF)));
+    const __m256i q =
+        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(y), _mm256_set1_ps(1.0f / kPrime)));
+    __m256i rest = _mm256_sub_epi32(y, _mm256_madd_epi16(q, prime));
+    rest = _mm256_add_epi32(rest, _mm256_and_si256(prime, _mm256_cmpgt_epi32(_mm256_setzero_si256(), rest)));
+    rest = _mm256_sub_epi32(rest, _mm256_andnot_si256(_mm256_cmpgt_epi32(prime, rest), prime));
+    return rest;
+}
+
+template <int G>
+__attribute__((target("avx2"))) void EvaluateGroups8(const std::uint32_t* pairs, int pairCount, int j, int* s) {
+    constexpr int kWide = 8;
+    __m256i value[G], carry[G];
+    for (int g = 0; g < G; ++g) {
+        value[g] = _mm256_setzero_si256();
+        carry[g] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSteps.carry + j + kWide * g));
+    }
+    for (int step = 0; step < pairCount; step += kPairs) {
+        __m256i sum[G];
+        for (int g = 0; g < G; ++g) sum[g] = _mm256_setzero_si256();
+        for (int p = 0; p < kPairs; ++p) {
+            const __m256i b = _mm256_set1_epi32(static_cast<int>(pairs[step + p]));
+            const auto* row = reinterpret_cast<const __m256i*>(kSteps.pairs[p] + j);
+            for (int g = 0; g < G; ++g)
+                sum[g] = _mm256_add_epi32(sum[g], _mm256_madd_epi16(b, _mm256_load_si256(row + g)));
+        }
+        for (int g = 0; g < G; ++g)
+            value[g] = ReduceLanes8(_mm256_add_epi32(sum[g], _mm256_madd_epi16(value[g], carry[g])));
+    }
+    for (int g = 0; g < G; ++g) _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + j + kWide * g), value[g]);
+}
+
+// Writes up to `points` rounded up to eight.
+void EvaluateSteps8(const std::uint32_t* pairs, int pairCount, int points, int* s) {
+    int j = 0;
+    for (; j + 32 <= points; j += 32) EvaluateGroups8<4>(pairs, pairCount, j, s);
+    if (j + 16 <= points) {
+        EvaluateGroups8<2>(pairs, pairCount, j, s);
+        j += 16;
+    }
+    for (; j < points; j += 8) EvaluateGroups8<1>(pairs, pairCount, j, s);
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+void EvaluateSteps4(const std::uint32_t* pairs, int pairCount, int points, int* s) {
     constexpr int kGroups = 4;
     alignas(16) __m128i broadcast[(kMaxCodewords + kStep) / 2];
     for (int p = 0; p < pairCount; ++p) broadcast[p] = _mm_set1_epi32(static_cast<int>(pairs[p]));
@@ -162,37 +242,55 @@ void EvaluateSteps(const std::uint32_t* pairs, int pairCount, int points, int* s
         EvaluateGroups<2>(broadcast, pairCount, j, s);
         j += 2 * kLanes;
     }
-    if (j < points) EvaluateGroups<1>(broadcast, pairCount, j, s);
-}
-#else
-void EvaluateSteps(const std::uint32_t* pairs, int pairCount, int points, int* s) {
-    for (int j = 0; j < points; ++j) {
-        std::uint32_t value = 0;
-        for (int step = 0; step < pairCount; step += kPairs) {
-            std::uint32_t sum = value * kSteps.carry[j];
-            for (int p = 0; p < kPairs; ++p) {
-                const std::uint32_t c = pairs[step + p], a = kSteps.pairs[p][j];
-                sum += (c & 0xFFFFu) * (a & 0xFFFFu) + (c >> 16) * (a >> 16);
-            }
-            value = sum % kPrime;
-        }
-        s[j] = static_cast<int>(value);
-    }
+    for (; j < points; j += kLanes) EvaluateGroups<1>(broadcast, pairCount, j, s);
 }
 #endif
 
-// The k syndromes of r[0, n) into s[0, k) (s has room for k rounded up to
-// whole lane groups); true when all are 0.
-bool Syndromes(const std::int32_t* r, int n, int k, int* s) {
+// The widest lanes this build and processor have.
+int BestLanes() {
+#if PCD_SYNDROMES_AVX2
+    if (HasAvx2()) return 8;
+#endif
+#if defined(__SSE2__)
+    return 4;
+#else
+    return 1;
+#endif
+}
+
+// False when `lanes` is not to be had here.
+bool EvaluateIn(int lanes, const std::uint32_t* pairs, int pairCount, int points, int* s) {
+#if PCD_SYNDROMES_AVX2
+    if (lanes == 8 && HasAvx2()) return EvaluateSteps8(pairs, pairCount, points, s), true;
+#endif
+#if defined(__SSE2__)
+    if (lanes == 4) return EvaluateSteps4(pairs, pairCount, points, s), true;
+#endif
+    if (lanes == 1) return EvaluatePortable(pairs, pairCount, points, s), true;
+    return false;
+}
+
+// The k syndromes of r[0, n) into s[0, k) (s has room for kMaxPoints:
+// whole lane groups are written); true when all are 0.
+bool Syndromes(const std::int32_t* r, int n, int k, int* s, int lanes = BestLanes()) {
     std::uint32_t pairs[(kMaxCodewords + kStep) / 2];
     const int pairCount = PairCodewords(r, n, pairs);
-    EvaluateSteps(pairs, pairCount, (k + kLanes - 1) / kLanes * kLanes, s);
+    EvaluateIn(lanes, pairs, pairCount, (k + kLanes - 1) / kLanes * kLanes, s);
     int any = 0;
     for (int j = 0; j < k; ++j) any |= s[j];
     return any == 0;
 }
 
 }  // namespace
+
+bool SyndromesIn(int lanes, const std::int32_t* codewords, int n, int k, int* syndromes) {
+    std::uint32_t pairs[(kMaxCodewords + kStep) / 2];
+    const int pairCount = PairCodewords(codewords, n, pairs);
+    int s[kMaxPoints];
+    if (!EvaluateIn(lanes, pairs, pairCount, (k + kLanes - 1) / kLanes * kLanes, s)) return false;
+    std::copy(s, s + k, syndromes);
+    return true;
+}
 
 bool SyndromesAreZero(const std::int32_t* codewords, int n, int k) {
     int s[kMaxPoints];

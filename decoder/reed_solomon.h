@@ -23,6 +23,12 @@ constexpr int CorrectionCapacity(int k) { return k - 2; }
 // codewords.
 bool SyndromesAreZero(const std::int32_t* codewords, int n, int k);
 
+// The k syndromes S_j = r(3^j) of codewords[0, n), j = 1..k, into
+// syndromes[0, k), computed in `lanes` lanes (1, 4 for SSE2, 8 for AVX2):
+// false, and nothing written, when this build or processor lacks them.
+// The decoder takes the widest; tests hold every width to the same sums.
+bool SyndromesIn(int lanes, const std::int32_t* codewords, int n, int k, int* syndromes);
+
 // Corrects codewords[0, n) (n >= k + 1, each 0..928) in place, with k
 // error-correction codewords at the end; `erasures` lists the indexes of
 // codewords known to be unreadable (their values are ignored). Fails, with

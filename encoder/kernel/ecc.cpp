@@ -63,11 +63,19 @@ void RunRegisters(const Codeword* data, std::int32_t count, const std::int32_t* 
     std::int32_t e0 = 0, e1 = 0, e2 = 0, e3 = 0;
     std::int32_t i = 0;
     for (; count - i >= kBlock; i += kBlock) {
-        // One remainder each: d + e0 stays below 2^31 as well.
-        const std::int32_t t0 = (data[i] + e0) % kPrime;
-        const std::int32_t t1 = (data[i + 1] + e1 + t0 * f[0]) % kPrime;
-        const std::int32_t t2 = (data[i + 2] + e2 + t0 * f[1] + t1 * f[0]) % kPrime;
-        const std::int32_t t3 = (data[i + 3] + e3 + t0 * f[2] + t1 * f[1] + t2 * f[0]) % kPrime;
+        // The four t as unreduced sums in 64 bits (a register is below
+        // 512 * 929^2 < 2^29, so these are below 2^30, 2^40, 2^50, 2^60):
+        // each takes the one before it unreduced, which has the same
+        // residue, so the four remainders run side by side instead of each
+        // waiting for the last.
+        const std::int64_t x0 = std::int64_t{data[i]} + e0;
+        const std::int64_t x1 = std::int64_t{data[i + 1]} + e1 + x0 * f[0];
+        const std::int64_t x2 = std::int64_t{data[i + 2]} + e2 + x0 * f[1] + x1 * f[0];
+        const std::int64_t x3 = std::int64_t{data[i + 3]} + e3 + x0 * f[2] + x1 * f[1] + x2 * f[0];
+        const auto t0 = static_cast<std::int32_t>(x0 % kPrime);
+        const auto t1 = static_cast<std::int32_t>(x1 % kPrime);
+        const auto t2 = static_cast<std::int32_t>(x2 % kPrime);
+        const auto t3 = static_cast<std::int32_t>(x3 % kPrime);
         const std::int32_t r4 = K > 4 ? r[4] : 0;
         const std::int32_t r5 = K > 5 ? r[5] : 0;
         const std::int32_t r6 = K > 6 ? r[6] : 0;

@@ -57,6 +57,47 @@ std::vector<int> Damaged(std::vector<std::int32_t>* word, int erasures, int erro
     return erased;
 }
 
+// S_j = r(3^j) by Horner's rule, one point at a time in 64-bit integers.
+std::vector<int> DirectSyndromes(const std::vector<std::int32_t>& r, int k) {
+    std::vector<int> s(static_cast<std::size_t>(k));
+    long long a = 1;
+    for (int j = 1; j <= k; ++j) {
+        a = a * 3 % 929;
+        long long value = 0;
+        for (std::int32_t c : r) value = (value * a + c) % 929;
+        s[static_cast<std::size_t>(j - 1)] = static_cast<int>(value);
+    }
+    return s;
+}
+
+// Every lane width the build and processor have gives the same syndromes,
+// on lengths around the 32-codeword step and point counts around the lanes.
+TEST(ReedSolomon, SyndromesAgreeInEveryLaneWidth) {
+    const struct {
+        int k, n;
+    } kShapes[] = {{2, 3}, {4, 33}, {8, 13}, {8, 64}, {12, 95}, {16, 97}, {28, 200},
+                   {64, 624}, {128, 900}, {512, 928}, {512, 2700}};
+    std::mt19937 random(929);
+    int widths = 0;
+    for (int lanes : {1, 4, 8}) {
+        bool available = true;
+        for (const auto& shape : kShapes) {
+            std::vector<std::int32_t> word(static_cast<std::size_t>(shape.n));
+            for (auto& c : word) c = static_cast<std::int32_t>(random() % 929);
+            if (shape.n > 100) word[0] = 928;  // the largest values, where a sum is largest
+            std::vector<int> s(static_cast<std::size_t>(shape.k), -1);
+            available = pcd::decoder::SyndromesIn(lanes, word.data(), shape.n, shape.k, s.data());
+            if (!available) break;
+            EXPECT_EQ(s, DirectSyndromes(word, shape.k)) << lanes << " lanes, k " << shape.k << ", n " << shape.n;
+        }
+        if (available) ++widths;
+        if (lanes == 1) {
+            EXPECT_TRUE(available);
+        }
+    }
+    RecordProperty("lane_widths", widths);
+}
+
 TEST(ReedSolomon, CorrectsEverythingWithinCapacity) {
     std::mt19937 random(27);
     for (const Damage& d : kWithinCapacity) {
