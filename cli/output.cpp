@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,11 +142,19 @@ public:
             // for the directory to be read.
             pcdfile::CleanedDirectories once;
             if (!cleaned_) cleaned_ = &once;
-            if (file_->replaces()) file_->RemoveStaleBeside(cleaned_);
-            // A name of ours exists from Start to Commit: no signal may end
-            // the process in between.
-            const pcdfile::HeldSignals held;
-            if (!Spill(pcdfile::AtomicFile::Naming::kNamedForAReplacement) || !Flush()) {
+            const bool replaces = file_->replaces();
+            if (replaces) file_->RemoveStaleBeside(cleaned_);
+            // A replacement has a name of ours from Start to Commit: no
+            // signal may end the process in between. A new file has none,
+            // unless the file system refused to make it unnamed.
+            std::optional<pcdfile::HeldSignals> held;
+            if (replaces) held.emplace();
+            if (!Spill(pcdfile::AtomicFile::Naming::kNamedForAReplacement)) {
+                file_->Discard();
+                return false;
+            }
+            if (!held && file_->fd() >= 0 && !file_->unnamed()) held.emplace();
+            if (!Flush()) {
                 file_->Discard();
                 return false;
             }

@@ -24,13 +24,20 @@ constexpr bool kLittleEndian = false;
 constexpr bool kLittleEndian = true;
 #endif
 
-// 0xFF in byte i (from the lowest) for each set bit 7 - i of `byte`.
-inline std::uint64_t Spread(unsigned byte) {
-    // The byte in every byte, byte i keeping bit 7 - i, then any bit left
-    // carried up to the top bit of its byte and made 0xFF.
+// 0xFF in byte i (from the lowest) for each set bit 7 - i of `byte`: the
+// byte in every byte, byte i keeping bit 7 - i, then any bit left carried
+// up to the top bit of its byte and made 0xFF.
+constexpr std::uint64_t Spread(unsigned byte) {
     const std::uint64_t kept = (byte * 0x0101010101010101ull) & 0x0102040810204080ull;
     return (((kept + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull) >> 7) * 0xFF;
 }
+
+constexpr std::array<std::uint64_t, 256> Spreads() {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) table[byte] = Spread(byte);
+    return table;
+}
+constexpr std::array<std::uint64_t, 256> kSpread = Spreads();
 
 }  // namespace
 
@@ -113,7 +120,7 @@ void PictureRows::PaintModules(const unsigned char* bits, int count, unsigned ch
         const std::uint64_t flip = light ^ (0x0101010101010101ull * dark_.bytes[0]);
         const std::size_t bytes = modules / 8;
         for (std::size_t i = 0; i < bytes; ++i) {
-            const std::uint64_t pixels = light ^ (flip & Spread(bits[i]));
+            const std::uint64_t pixels = light ^ (flip & kSpread[bits[i]]);
             std::memcpy(out + 8 * i, &pixels, 8);
         }
         bits += bytes;
