@@ -37,10 +37,10 @@ public:
     BOOL Rectangle(int left, int top, int right, int bottom) {
         if (mode_ == R2_NOP) return 1;
         if (mode_ == R2_COPYPEN && penColor_ == brushColor_) {
-            const unsigned char* const eight = Pattern(penColor_);
+            const std::uint64_t quad = Pattern(penColor_);
             const std::uint64_t rows = RowPair(top, bottom);
             if (__builtin_expect(left == bandRight_ && rows == bandRows_, 1)) {
-                Store(band_->bytes + 2 * std::ptrdiff_t(left), right - left, eight);
+                Store(band_->bytes + 2 * std::ptrdiff_t(left), right - left, quad);
                 // Stored again although equal: both ways out then leave the
                 // same rows, and the compiler drops the test for the next
                 // module on them.
@@ -53,7 +53,7 @@ public:
                 bandRows_ = rows;
                 bandLeft_ = left;
                 bandRight_ = right;
-                Store(band_->bytes + 2 * std::ptrdiff_t(left), right - left, eight);
+                Store(band_->bytes + 2 * std::ptrdiff_t(left), right - left, quad);
             }
         } else {
             Flush();
@@ -73,25 +73,25 @@ public:
     }
 
 private:
-    // Eight copies of a colour's pixel, from the band's cache of two slots
+    // Four copies of a colour's pixel, from the band's cache of two slots
     // picked by the colour's lowest bit (black and white take one each):
     // the slot is an index, not a branch, as the colour changes from
     // module to module, and the one branch goes the same way on every
     // module of a symbol.
-    const unsigned char* Pattern(COLORREF color) {
+    std::uint64_t Pattern(COLORREF color) {
         const unsigned slot = color & 1;
         if (__builtin_expect(band_->colours[slot] != color, 0)) {
             band_->colours[slot] = color;
-            band_->pixels[slot][0] = band_->pixels[slot][1] = QuadOf(color);
+            band_->pixels[slot][0] = band_->pixels[slot][1] = band_->quads[slot] = QuadOf(color);
         }
-        return reinterpret_cast<const unsigned char*>(band_->pixels[slot]);
+        return band_->quads[slot];
     }
 
-    // n pixels at p in the band, in 16-byte stores that may run up to seven
+    // n pixels at p in the band, in 8-byte stores that may run up to seven
     // pixels past them, into room the band has and columns not yet drawn.
-    static void Store(unsigned char* p, int n, const unsigned char* eight) {
-        std::memcpy(p, eight, 16);
-        for (int i = 8; i < n; i += 8) std::memcpy(p + 2 * i, eight, 16);
+    static void Store(unsigned char* p, int n, std::uint64_t quad) {
+        std::memcpy(p, &quad, 8);
+        for (int i = 4; i < n; i += 4) std::memcpy(p + 2 * i, &quad, 8);
     }
 
     int bandTop_ = 0, bandBottom_ = 0, bandLeft_ = 0, bandRight_ = 0;

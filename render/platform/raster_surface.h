@@ -84,7 +84,7 @@ private:
         const unsigned slot = color & 1;
         if (band.colours[slot] != color) {
             band.colours[slot] = color;
-            band.pixels[slot][0] = band.pixels[slot][1] = QuadOf(color);
+            band.pixels[slot][0] = band.pixels[slot][1] = band.quads[slot] = QuadOf(color);
         }
         return reinterpret_cast<const unsigned char*>(band.pixels[slot]);
     }

@@ -101,6 +101,7 @@ public:
         // the loads of every module behind the stores of the last.
         COLORREF colours[2] = {0xFFFFFFFF, 0xFFFFFFFF};  // never a colour: top byte set
         alignas(16) std::uint64_t pixels[2][2] = {};
+        std::uint64_t quads[2] = {};  // pixels[slot][0] again, 8 bytes apart: one load by index
         alignas(16) unsigned char bytes[kBandBytes];
     };
 
