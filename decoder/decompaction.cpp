@@ -345,7 +345,8 @@ private:
                 limbs[l] = static_cast<std::uint32_t>(v % kLimb);
                 carry = v / kLimb;
             }
-            if (carry != 0) limbs[used++] = static_cast<std::uint32_t>(carry);
+            // A group never fills the limbs; the bound lets the compiler see their room.
+            if (carry != 0 && used < 8) limbs[used++] = static_cast<std::uint32_t>(carry);
         }
         if (used == 0) return -1;
         // The top limb without leading zeros, then nine digits a limb.
@@ -356,8 +357,8 @@ private:
         if (top[topLength - 1] != '1') return -1;
         int length = 0;
         for (int d = topLength - 2; d >= 0; --d) out[length++] = top[d];
-        for (int l = used - 1; l-- > 0;) {
-            std::uint32_t limb = limbs[l];
+        for (int k = 2; k <= used; ++k) {
+            std::uint32_t limb = limbs[used - k];
             for (int d = 8; d >= 0; --d, limb /= 10) out[length + d] = static_cast<char>('0' + limb % 10);
             length += 9;
         }

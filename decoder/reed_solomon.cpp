@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kPrime = 929;
 constexpr int kOrder = kPrime - 1;  // 3 generates the multiplicative group
-constexpr int kTwo16Mod = 65536 % kPrime;
+[[maybe_unused]] constexpr int kTwo16Mod = 65536 % kPrime;  // the vector paths' fold
 constexpr int kMaxCodewords = 90 * 30;  // the most a matrix the reader accepts holds
 
 struct FieldTables {
