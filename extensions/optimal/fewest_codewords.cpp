@@ -193,6 +193,7 @@ struct ProfileStep {
 
 struct ProfileTable {
     std::uint8_t classOf[256];  // bytes with the same TextAdds share a class
+    std::uint8_t firstOfClass[kMaxClasses];
     std::int32_t classes = 0;
     std::int32_t count = 0;
     bool complete = false;  // every step of every profile in the table
@@ -251,7 +252,7 @@ std::int32_t AddProfile(ProfileTable* table, const std::int32_t* above) {
 // False when the profiles or classes outgrow the table (never with these
 // tables); the search then steps the costs themselves throughout.
 bool BuildProfileTable(const TextAddTable& adds, ProfileTable* table) {
-    std::uint8_t firstOfClass[kMaxClasses];
+    std::uint8_t* firstOfClass = table->firstOfClass;
     for (int b = 0; b < 256; ++b) {
         const auto same = [&](int other) {
             return std::memcmp(&adds.byte[b], &adds.byte[other], sizeof(TextAdds)) == 0;
@@ -374,9 +375,13 @@ inline Link LinkTo(std::uint8_t from, std::int32_t start) {
 
 // Predecessor records of one position.
 // The forward pass keeps only costs; the way back finds each text state's
-// predecessor again from the costs one position earlier.
+// predecessor again from the costs one position earlier. Where the costs
+// had a profile, only it and the cheapest are kept (two stores instead of
+// eight on the forward pass, and the way back looks the step up).
 struct Position {
-    std::int32_t text[8];  // costs of the text states at this position
+    std::int32_t text[8];  // costs of the text states at this position, where profile is -1
+    std::int32_t cheapest;  // where profile is not -1: the costs are the cheapest plus the profile
+    std::int16_t profile;
     Link textEnter;        // the run a 900 here closes, or kFromNone: text[0] is no 900
     Link byteEntry;        // what the byte run starting here follows
     Link digitEntry;       // what the numeric run starting here follows
@@ -424,6 +429,44 @@ TextStep TextPredecessor(const std::int32_t* prev, const CharInfo& ch, int state
     if (p == 0 && (source = latchFrom(0, want - 4 * kValue)) >= 0) return step(source, kOpByte);
     source = latchFrom(1, want - 5 * kValue);  // only this one is left
     return step(source, kOpByte);
+}
+
+// TextPredecessor for costs with a profile, per (profile, class, state):
+// the step commutes with adding a constant to every cost, as the profiles'
+// own steps do. Entries of unreachable states are never read.
+struct PredecessorTable {
+    TextStep step[kMaxProfiles * kMaxClasses * 8];  // [(profile * kMaxClasses + class) * 8 + state]
+};
+
+void BuildPredecessorTable(const ProfileTable& profiles, const CharTable& chars, PredecessorTable* table) {
+    if (!profiles.complete) return;  // the search then never reads it
+    for (std::int32_t p = 0; p < profiles.count; ++p) {
+        for (std::int32_t c = 0; c < profiles.classes; ++c) {
+            const ProfileStep& next = profiles.steps[p * kMaxClasses + c];
+            const CharInfo& ch = chars.info[profiles.firstOfClass[c]];
+            for (int state = 0; state < 8; ++state) {
+                const std::int32_t want = next.grows + profiles.profiles[next.next].above[state];
+                table->step[(p * kMaxClasses + c) * 8 + state] =
+                    TextPredecessor(profiles.profiles[p].above, ch, state, want);
+            }
+        }
+    }
+}
+
+const PredecessorTable& Predecessors() {
+    static PredecessorTable table;  // static storage: too large for a stack
+    static const bool built = (BuildPredecessorTable(Profiles(), Chars(), &table), true);
+    static_cast<void>(built);
+    return table;
+}
+
+// The recorded costs of a position, as the forward pass had them.
+inline const std::int32_t* RecordedText(const ProfileTable& profiles, const Position& record,
+                                        std::int32_t* costs) {
+    if (record.profile < 0) return record.text;
+    const std::int32_t* above = profiles.profiles[record.profile].above;
+    for (int t = 0; t < 8; ++t) costs[t] = record.cheapest + above[t];
+    return costs;
 }
 
 // The forward pass. Without kRecords only the cost is worked out.
@@ -503,11 +546,9 @@ Search RunSearch(const unsigned char* bytes, std::int32_t n, Position* records) 
         }
 
         if (kRecords) {
+            records[i].profile = static_cast<std::int16_t>(profile);
             if (profile >= 0) {
-                // Unreachable states come out at kInf or a little above:
-                // the way back takes any cost from kLive on as unreachable.
-                const std::int32_t* above = profiles.profiles[profile].above;
-                for (int t = 0; t < 8; ++t) records[i].text[t] = cheapest + above[t];
+                records[i].cheapest = cheapest;
             } else {
                 std::copy(text, text + 8, records[i].text);
             }
@@ -771,13 +812,18 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
     Run* reversed = reinterpret_cast<Run*>(steps + slots);
     const Search search = RunSearch<true>(bytes, length, records);
     const CharTable& chars = Chars();
+    const ProfileTable& profiles = Profiles();
+    const PredecessorTable& predecessors = Predecessors();
 
     // Back from the end: the runs, last first, and the text steps.
     std::int32_t runCount = 0;
     Link at = search.end;
     std::int32_t pos = length;
     for (;;) {
-        if (at.from == kFromText) at.from = static_cast<std::uint8_t>(LeavingState(records[pos].text));
+        if (at.from == kFromText) {
+            std::int32_t costs[8];
+            at.from = static_cast<std::uint8_t>(LeavingState(RecordedText(profiles, records[pos], costs)));
+        }
         if (at.from < kFromBytes) {
             int state = at.from;
             const std::int32_t end = pos;
@@ -787,8 +833,15 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
                     before = records[pos].textEnter;
                     break;
                 }
-                const TextStep step = TextPredecessor(records[pos - 1].text, chars.info[bytes[pos - 1]],
-                                                      state, records[pos].text[state]);
+                const Position& prev = records[pos - 1];
+                TextStep step;
+                if (prev.profile >= 0) {
+                    step = predecessors.step[(prev.profile * kMaxClasses + profiles.classOf[bytes[pos - 1]]) * 8 + state];
+                } else {
+                    std::int32_t costs[8];
+                    step = TextPredecessor(prev.text, chars.info[bytes[pos - 1]], state,
+                                           RecordedText(profiles, records[pos], costs)[state]);
+                }
                 steps[pos - 1] = step;
                 state = step.source;
                 --pos;
