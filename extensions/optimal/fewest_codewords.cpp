@@ -433,10 +433,18 @@ TextStep TextPredecessor(const std::int32_t* prev, const CharInfo& ch, int state
 
 // TextPredecessor for costs with a profile, per (profile, class, state):
 // the step commutes with adding a constant to every cost, as the profiles'
-// own steps do. Entries of unreachable states are never read.
+// own steps do. Entries of unreachable states are never read. One byte an
+// entry, source state | op << 3, so that the table stays in the first-level
+// cache: the way back waits on each lookup.
 struct PredecessorTable {
-    TextStep step[kMaxProfiles * kMaxClasses * 8];  // [(profile * kMaxClasses + class) * 8 + state]
+    std::uint8_t step[kMaxProfiles * kMaxClasses * 8];  // [(profile * kMaxClasses + class) * 8 + state]
 };
+
+inline TextStep UnpackStep(std::uint8_t packed, int state) {
+    const int source = packed & 7;
+    return TextStep{static_cast<std::uint8_t>(source >> 1), static_cast<std::uint8_t>(packed >> 3),
+                    static_cast<std::uint8_t>(state >> 1), static_cast<std::uint8_t>(source)};
+}
 
 void BuildPredecessorTable(const ProfileTable& profiles, const CharTable& chars, PredecessorTable* table) {
     if (!profiles.complete) return;  // the search then never reads it
@@ -446,8 +454,9 @@ void BuildPredecessorTable(const ProfileTable& profiles, const CharTable& chars,
             const CharInfo& ch = chars.info[profiles.firstOfClass[c]];
             for (int state = 0; state < 8; ++state) {
                 const std::int32_t want = next.grows + profiles.profiles[next.next].above[state];
+                const TextStep step = TextPredecessor(profiles.profiles[p].above, ch, state, want);
                 table->step[(p * kMaxClasses + c) * 8 + state] =
-                    TextPredecessor(profiles.profiles[p].above, ch, state, want);
+                    static_cast<std::uint8_t>((step.source & 7) | step.op << 3);
             }
         }
     }
@@ -836,7 +845,9 @@ bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, Codew
                 const Position& prev = records[pos - 1];
                 TextStep step;
                 if (prev.profile >= 0) {
-                    step = predecessors.step[(prev.profile * kMaxClasses + profiles.classOf[bytes[pos - 1]]) * 8 + state];
+                    step = UnpackStep(
+                        predecessors.step[(prev.profile * kMaxClasses + profiles.classOf[bytes[pos - 1]]) * 8 + state],
+                        state);
                 } else {
                     std::int32_t costs[8];
                     step = TextPredecessor(prev.text, chars.info[bytes[pos - 1]], state,
