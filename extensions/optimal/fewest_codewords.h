@@ -55,11 +55,11 @@ std::int32_t CountFewestCodewords(const unsigned char* bytes, std::int32_t lengt
 // above 5420 always overflows the sink (`wanted` a lower bound), with no
 // runs. Returns false only when memory ran out (the sink is then untouched;
 // check the run list's `failed` flag too). Inputs over 64 bytes work in a
-// block kept per thread (54 bytes an input byte, at most 293 KB), grown
+// block kept per thread (62 bytes an input byte, at most 336 KB), grown
 // when a longer input comes and freed when the thread ends: once a thread
 // has seen its longest input, a call allocates nothing. Any thread may
-// call; the first call of the process builds a shared table (about 85 KB,
-// static storage, some 0.2 ms) once.
+// call; the first call of the process builds shared tables (about 120 KB,
+// static storage, some 0.25 ms) once.
 bool WriteFewestCodewords(const unsigned char* bytes, std::int32_t length, CodewordSink* sink,
                           SegmentList* runs);
 
