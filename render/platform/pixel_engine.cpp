@@ -62,10 +62,11 @@ void RepeatRow(unsigned char* first, std::size_t bytes, int rows, std::ptrdiff_t
     if (rows <= 1) return;
     const std::size_t gap = std::size_t(stride) - bytes;
     // A block copy also copies the gaps between its rows: only when every
-    // gap already holds what the first row's does.
+    // gap already holds what the first row's does. The last row's gap is
+    // never copied, and may lie past the end of the pixels.
     bool blocks = gap <= kRepeatGapLimit;
     if (gap != 0 && blocks) {
-        for (int y = 1; y < rows && blocks; ++y)
+        for (int y = 1; y + 1 < rows && blocks; ++y)
             blocks = std::memcmp(first + bytes, first + y * stride + bytes, gap) == 0;
     }
     if (!blocks) {

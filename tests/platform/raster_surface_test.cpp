@@ -429,12 +429,14 @@ TEST(PixelEngine, RepeatRowCopiesTheRowAndLeavesEveryGapAsItWas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<unsigned char> memory(std::size_t(c.stride) * std::size_t(c.rows) + 8);
+        // The pixels end with the last row's bytes, as a band at a bitmap's
+        // right edge does: nothing after it may be read.
+        std::vector<unsigned char> memory(std::size_t(c.stride) * std::size_t(c.rows - 1) + c.bytes);
         for (std::size_t i = 0; i < memory.size(); ++i)
             memory[i] = std::uint8_t(i * 37 + (i >> 5) * 11 + 3);
         const std::size_t gap = std::size_t(c.stride) - c.bytes;
         if (c.equalGaps) {
-            for (int y = 1; y < c.rows; ++y)
+            for (int y = 1; y + 1 < c.rows; ++y)
                 std::memcpy(memory.data() + y * c.stride + c.bytes, memory.data() + c.bytes, gap);
         }
         const std::vector<unsigned char> want = RepeatedOneByOne(memory, c.bytes, c.rows, c.stride);
