@@ -39,6 +39,22 @@ constexpr std::array<std::uint64_t, 256> Spreads() {
 }
 constexpr std::array<std::uint64_t, 256> kSpread = Spreads();
 
+// Up to this many bytes a fill or a copy goes word by word here: a small
+// picture has several such runs a row, and libc's calls cost more than
+// the bytes they move.
+constexpr std::size_t kShortBytes = 512;
+
+// 16 to kShortBytes bytes, 16 at a time, the last 16 overlapping those before.
+void CopyShort(unsigned char* to, const unsigned char* from, std::size_t bytes) {
+    unsigned char chunk[16];
+    for (std::size_t i = 0; i + 16 < bytes; i += 16) {
+        std::memcpy(chunk, from + i, 16);
+        std::memcpy(to + i, chunk, 16);
+    }
+    std::memcpy(chunk, from + bytes - 16, 16);
+    std::memcpy(to + bytes - 16, chunk, 16);
+}
+
 }  // namespace
 
 Pixel PixelOf(std::uint32_t colour, int channels) {
@@ -50,7 +66,16 @@ Pixel PixelOf(std::uint32_t colour, int channels) {
 
 void FillPixels(unsigned char* at, std::size_t count, const Pixel& pixel, std::size_t channels) {
     if (channels == 1) {
-        std::memset(at, pixel.bytes[0], count);
+        if (count < 16 || count > kShortBytes) {
+            std::memset(at, pixel.bytes[0], count);
+            return;
+        }
+        unsigned char chunk[16];
+        const std::uint64_t word = 0x0101010101010101ull * pixel.bytes[0];
+        std::memcpy(chunk, &word, 8);
+        std::memcpy(chunk + 8, &word, 8);
+        for (std::size_t i = 0; i + 16 < count; i += 16) std::memcpy(at + i, chunk, 16);
+        std::memcpy(at + count - 16, chunk, 16);
         return;
     }
     const std::size_t bytes = count * 3;
@@ -61,6 +86,10 @@ void FillPixels(unsigned char* at, std::size_t count, const Pixel& pixel, std::s
 }
 
 void CopyRowDown(unsigned char* first, std::size_t rowBytes, std::size_t rows) {
+    if (rowBytes >= 16 && rowBytes <= kShortBytes) {
+        for (std::size_t row = 1; row < rows; ++row) CopyShort(first + row * rowBytes, first, rowBytes);
+        return;
+    }
     const std::size_t bytes = rowBytes * rows;
     for (std::size_t done = rowBytes; done < bytes; done *= 2)
         std::memcpy(first + done, first, done < bytes - done ? done : bytes - done);
@@ -145,9 +174,14 @@ void PictureRows::PaintModules(const unsigned char* bits, int count, unsigned ch
     }
     for (; group < whole; ++group)
         std::memcpy(out + group * groupBytes_, groups + nibble(group) * entryBytes_, groupBytes_);
-    if (modules % 4 != 0)
-        std::memcpy(out + whole * groupBytes_, groups + nibble(whole) * entryBytes_,
-                    modules % 4 * unitBytes_);
+    if (modules % 4 == 0) return;
+    const unsigned char* from = groups + nibble(whole) * entryBytes_;
+    unsigned char* to = out + whole * groupBytes_;
+    if (room - whole * groupBytes_ >= entryBytes_) {
+        for (std::size_t word = 0; word < entryBytes_; word += 8) std::memcpy(to + word, from + word, 8);
+    } else {
+        std::memcpy(to, from, modules % 4 * unitBytes_);
+    }
 }
 
 void PictureRows::Paint(std::int64_t y, unsigned char* out) {

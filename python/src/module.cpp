@@ -107,14 +107,14 @@ py::object Encode(PyObject*, PyObject* const* args, Py_ssize_t positional, PyObj
         throw py::error_already_set();
     }
     Input input(data);
-    return py::cast(Symbol(Run(input, request), 0));
+    return NewSymbol(Run(input, request), 0);
 }
 
 py::list EncodeMacro(py::handle data, const py::kwargs& kwargs) {
     std::shared_ptr<const Sequence> sequence = Run(data, kwargs, Caller::EncodeMacro);
     py::list symbols(sequence->result->symbol_count);
     for (size_t i = 0; i < sequence->result->symbol_count; ++i)
-        symbols[i] = py::cast(Symbol(sequence, i));
+        symbols[i] = NewSymbol(sequence, i);
     return symbols;
 }
 

@@ -195,7 +195,7 @@ py::object ToRaster(PyObject* self, PyObject* const* args, Py_ssize_t positional
         PyErr_Format(PyExc_TypeError, "to_raster() takes keyword arguments only, not %zd positional", positional);
         throw py::error_already_set();
     }
-    const Symbol& symbol = py::cast<const Symbol&>(py::handle(self));
+    const Symbol& symbol = SymbolOf(self);
     Drawing drawing;
     const Py_ssize_t keywords = keywordNames == nullptr ? 0 : PyTuple_GET_SIZE(keywordNames);
     for (Py_ssize_t i = 0; i < keywords; ++i)

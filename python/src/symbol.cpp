@@ -71,7 +71,25 @@ std::string Repr(const Symbol& self) {
            " columns, level " + std::to_string(s.level) + (s.flags & PCD_SYMBOL_COMPACT ? ", compact>" : ">");
 }
 
+const py::detail::type_info* symbolType = nullptr;
+
 }  // namespace
+
+py::object NewSymbol(std::shared_ptr<const Sequence> sequence, size_t index) {
+    auto instance = py::reinterpret_steal<py::object>(py::detail::make_new_instance(symbolType->type));
+    auto* wrapper = reinterpret_cast<py::detail::instance*>(instance.ptr());
+    wrapper->get_value_and_holder().value_ptr() = new Symbol(std::move(sequence), index);
+    wrapper->owned = true;
+    symbolType->init_instance(wrapper, nullptr);
+    return instance;
+}
+
+const Symbol& SymbolOf(PyObject* self) {
+    // Symbol has no constructor for Python, so every instance holds one.
+    const Symbol* symbol = reinterpret_cast<py::detail::instance*>(self)->get_value_and_holder().value_ptr<Symbol>();
+    if (symbol == nullptr) throw py::type_error("a pellicorde.Symbol made without encode()");
+    return *symbol;
+}
 
 py::object Symbol::ModuleMatrix() {
     if (!moduleMatrix_) moduleMatrix_ = py::cast(Unpack(*symbol_));
@@ -155,6 +173,7 @@ void AddSymbolClass(py::module_& module) {
                                    "The pixels as a read-only memoryview of uint8: shape (height, width) in grey, or\n"
                                    "(height, width, 3) RGB when a colour is not a grey. Draw options as for "
                                    "to_png()."};
+    symbolType = py::detail::get_type_info(typeid(Symbol));
     symbol.attr("to_raster") = py::reinterpret_steal<py::object>(
         PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(symbol.ptr()), &toRaster));
 }

@@ -39,6 +39,15 @@ private:
 // Registers Symbol and the buffer exporters behind its views.
 void AddSymbolClass(pybind11::module_& module);
 
+// A new pellicorde.Symbol for symbol `index` of the sequence: made directly
+// from the class's type record, without pybind11's per-call type lookups,
+// which cost as much as encoding a short input.
+pybind11::object NewSymbol(std::shared_ptr<const Sequence> sequence, size_t index);
+
+// The Symbol of `self`, an instance of pellicorde.Symbol (or of a subclass),
+// as a method of the class receives it.
+const Symbol& SymbolOf(PyObject* self);
+
 }  // namespace pellicorde_python
 
 #endif
