@@ -104,7 +104,8 @@ PictureRows::PictureRows(const Picture& picture, int channels)
                  channels_;
     groupBytes_ = 4 * unitBytes_;
     entryBytes_ = (groupBytes_ + 7) / 8 * 8;
-    grouped_ = groupBytes_ <= kMaxGroupBytes;
+    spread_ = unitBytes_ == 1 && kLittleEndian;
+    grouped_ = !spread_ && groupBytes_ <= kMaxGroupBytes;
     if (grouped_) {
         unsigned char unit[2][kMaxGroupBytes / 4];
         FillPixels(unit[0], unitBytes_ / channels_, light_, channels_);
@@ -136,26 +137,32 @@ std::int64_t PictureRows::BandEnd(std::int64_t y) const {
 void PictureRows::PaintModules(const unsigned char* bits, int count, unsigned char* out,
                                std::size_t room) const {
     std::size_t modules = static_cast<std::size_t>(count);
+    if (spread_) {
+        // A pixel a module: a byte of the matrix spread over eight bytes at
+        // once; the last byte's pixels beyond the modules, when there is
+        // room for them, land on what is painted after the modules.
+        const std::uint64_t light = 0x0101010101010101ull * light_.bytes[0];
+        const std::uint64_t flip = light ^ (0x0101010101010101ull * dark_.bytes[0]);
+        const std::size_t whole = modules / 8;
+        for (std::size_t i = 0; i < whole; ++i) {
+            const std::uint64_t pixels = light ^ (flip & kSpread[bits[i]]);
+            std::memcpy(out + 8 * i, &pixels, 8);
+        }
+        const std::size_t rest = modules % 8;
+        if (rest == 0) return;
+        const std::uint64_t pixels = light ^ (flip & kSpread[bits[whole]]);
+        if (room - 8 * whole >= 8) {
+            std::memcpy(out + 8 * whole, &pixels, 8);
+        } else {
+            for (std::size_t i = 0; i < rest; ++i) out[8 * whole + i] = static_cast<unsigned char>(pixels >> (8 * i));
+        }
+        return;
+    }
     if (!grouped_) {
         for (std::size_t m = 0; m < modules; ++m)
             FillPixels(out + m * unitBytes_, unitBytes_ / channels_,
                        (bits[m >> 3] >> (7 - (m & 7))) & 1 ? dark_ : light_, channels_);
         return;
-    }
-    if (unitBytes_ == 1 && kLittleEndian) {
-        // A pixel a module: a byte of the matrix spread over eight bytes at
-        // once, the last (partial) byte left to the groups below.
-        const std::uint64_t light = 0x0101010101010101ull * light_.bytes[0];
-        const std::uint64_t flip = light ^ (0x0101010101010101ull * dark_.bytes[0]);
-        const std::size_t bytes = modules / 8;
-        for (std::size_t i = 0; i < bytes; ++i) {
-            const std::uint64_t pixels = light ^ (flip & kSpread[bits[i]]);
-            std::memcpy(out + 8 * i, &pixels, 8);
-        }
-        bits += bytes;
-        out += 8 * bytes;
-        modules -= 8 * bytes;
-        room -= 8 * bytes;
     }
     const std::size_t whole = modules / 4;
     // A group copied as whole words may spill past its end into the next

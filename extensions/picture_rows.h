@@ -61,8 +61,10 @@ private:
     std::size_t entryBytes_;  // groupBytes_ rounded up to whole 8-byte words
     // Groups wider than this are not worth a table: their modules fill quickly.
     static constexpr std::size_t kMaxGroupBytes = 256;
+    // One grey pixel a module: bytes of the matrix spread over eight pixels.
+    bool spread_;
     // The pixels of each of the 16 groups of four modules, entryBytes_ apart,
-    // when groupBytes_ is at most kMaxGroupBytes.
+    // when groupBytes_ is at most kMaxGroupBytes (and the modules are not spread).
     bool grouped_;
     unsigned char groups_[16 * kMaxGroupBytes];
     std::vector<unsigned char> turned_;  // a row's modules reversed, or a module column
