@@ -78,9 +78,16 @@ const py::detail::type_info* symbolType = nullptr;
 py::object NewSymbol(std::shared_ptr<const Sequence> sequence, size_t index) {
     auto instance = py::reinterpret_steal<py::object>(py::detail::make_new_instance(symbolType->type));
     auto* wrapper = reinterpret_cast<py::detail::instance*>(instance.ptr());
-    wrapper->get_value_and_holder().value_ptr() = new Symbol(std::move(sequence), index);
+    // What class_::init_instance does for the unique_ptr holder, given the
+    // type record instead of looking it up.
+    py::detail::value_and_holder made = wrapper->get_value_and_holder(symbolType);
+    auto* value = new Symbol(std::move(sequence), index);
+    made.value_ptr() = value;
     wrapper->owned = true;
-    symbolType->init_instance(wrapper, nullptr);
+    py::detail::register_instance(wrapper, value, symbolType);
+    made.set_instance_registered();
+    new (std::addressof(made.holder<std::unique_ptr<Symbol>>())) std::unique_ptr<Symbol>(value);
+    made.set_holder_constructed();
     return instance;
 }
 
