@@ -670,9 +670,11 @@ TEST_F(AtomicFileTest, ALinkSwappedInDuringWritesIsNeverFollowed) {
     }
     for (int wait = 0; wait < 5000 && !fs::exists(sticky / "spare", ignored); ++wait)
         ::usleep(1000);
-    int written = 0, refused = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const int error = Replace(sticky / "work" / "label.png", "by root " + std::to_string(i));
+    // At least 1000 writes, and on until both outcomes have been seen: on a
+    // loaded machine with few cores the swaps may line up with the writes.
+    int written = 0, refused = 0, writes = 0;
+    for (; writes < 1000 || ((written == 0 || refused == 0) && writes < 200000); ++writes) {
+        const int error = Replace(sticky / "work" / "label.png", "by root " + std::to_string(writes));
         if (error == 0) ++written;
         if (error == EACCES || error == ELOOP || error == ENOTDIR || error == ENOENT) ++refused;
         ASSERT_TRUE(error == 0 || error == EACCES || error == ELOOP || error == ENOTDIR ||
@@ -685,7 +687,7 @@ TEST_F(AtomicFileTest, ALinkSwappedInDuringWritesIsNeverFollowed) {
     ASSERT_FALSE(WIFEXITED(status)) << "the attacker could not start: " << WEXITSTATUS(status);
     EXPECT_EQ(Slurp(secret / "label.png"), "secret");
     EXPECT_EQ(Listing(secret), std::vector<std::string>{"label.png"});
-    std::printf("1000 writes during the swaps: %d written, %d refused\n", written, refused);
+    std::printf("%d writes during the swaps: %d written, %d refused\n", writes, written, refused);
     EXPECT_GT(written, 0) << "the directory was never there: the test proves nothing";
     EXPECT_GT(refused, 0) << "the link was never there: the test proves nothing";
 }
