@@ -230,9 +230,9 @@ void AddRasterClass(py::module_& module) {
         {Py_bf_getbuffer, reinterpret_cast<void*>(&PixelsGetBuffer)},
         {0, nullptr},
     };
-    static PyType_Spec spec = {"pellicorde._pellicorde._Pixels", sizeof(PixelsObject), 0, Py_TPFLAGS_DEFAULT,
-                               slots};
-    PyObject* type = PyType_FromSpec(&spec);
+    static PyType_Spec pixelsDefinition = {"pellicorde._pellicorde._Pixels", sizeof(PixelsObject),
+                                           0, Py_TPFLAGS_DEFAULT, slots};
+    PyObject* type = PyType_FromSpec(&pixelsDefinition);
     if (type == nullptr) throw py::error_already_set();
     pixelsType = reinterpret_cast<PyTypeObject*>(type);
     module.attr("_Pixels") = py::reinterpret_steal<py::object>(type);
