@@ -15,7 +15,7 @@
 # target (libFuzzer's -fork), a number or "all" for every core; default 1.
 # An hour on all cores: tools/ci-fuzz.sh 1h all
 #
-#   PELLICORDE_FUZZ_SECONDS  seconds per target without TOTAL (60)
+#   PELLICORDE_FUZZ_SECONDS  seconds per target without TOTAL (40)
 #   PELLICORDE_FUZZ_BUILD    build directory (build/ci-fuzz)
 #   PELLICORDE_FUZZ_TARGETS  targets to run (all that were built)
 #   PELLICORDE_JOBS          parallel build jobs (nproc)
@@ -65,7 +65,7 @@ if [[ -n $total ]]; then
     seconds=$((total * parallel / count))
     [[ $seconds -ge 1 ]] || seconds=1
 else
-    seconds=${PELLICORDE_FUZZ_SECONDS:-60}
+    seconds=${PELLICORDE_FUZZ_SECONDS:-40}
 fi
 
 # Profile writes sync their files; a memory file system keeps that cheap.

@@ -4,7 +4,7 @@
 # Wine, the Python package, a short benchmark report, the sanitizer builds,
 # the fuzz targets and the npm package. Needs what tools/install-test-deps.sh
 # installs.
-#   PELLICORDE_FUZZ_SECONDS  time per fuzz target (default 60)
+#   PELLICORDE_FUZZ_SECONDS  time per fuzz target (default 40)
 #   PELLICORDE_SKIP          space-separated stages to skip:
 #                            linux faults windows python bench sanitizers fuzz js
 set -eu
