@@ -46,18 +46,25 @@ struct Dll {
     PrtFn prt = nullptr;
 };
 
+// The header of a 16-bit bottom-up DIB section of width x height, as the
+// export makes its bitmap.
+BITMAPINFO Dib16Info(int width, int height) {
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // A memory DC with a 16-bit bottom-up DIB section of width x height.
 class DibTarget {
 public:
     DibTarget(int width, int height) {
-        BITMAPINFO info;
-        std::memset(&info, 0, sizeof info);
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 16;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = Dib16Info(width, height);
         dc_ = CreateCompatibleDC(nullptr);
         void* bits = nullptr;
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -132,14 +139,7 @@ std::vector<double> InterleavedMedians(const std::vector<std::function<void()>>&
 // a 16-bit DIB section, every page of it written once (fresh memory that
 // the system maps page by page), and DeleteObject.
 void NewDibFloor(int width, int height) {
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 16;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = Dib16Info(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bits != nullptr) {
@@ -154,14 +154,7 @@ void NewDibFloor(int width, int height) {
 // section made and deleted per call as the export does, PrtPDF417 between.
 template <typename Draw>
 void PerModuleBitmap(int width, int height, const Draw& draw) {
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 16;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = Dib16Info(width, height);
     HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     HDC memory = CreateCompatibleDC(screen);
     void* bits = nullptr;
